@@ -1,0 +1,56 @@
+#pragma once
+// Letter grids, cell colours and scaled copies of a silhouette.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/fallo.hpp"
+#include "core/rgb.hpp"
+#include "core/silueta.hpp"
+
+namespace siluverso {
+
+// Rows of letter cells, top to bottom, each of `columnas` cells; a cell is 1
+// (a letter goes here) or 0.  There is always at least one row.
+struct Rejilla {
+  uint64_t filas = 1;
+  uint64_t columnas = 0;
+  std::vector<uint8_t> celdas;  // filas * columnas, row-major
+  uint8_t en(uint64_t f, uint64_t c) const { return celdas[f * columnas + c]; }
+};
+
+// One colour per cell, same shape as the Rejilla of the same mask, width and aspect.
+struct RejillaColores {
+  uint64_t filas = 1;
+  uint64_t columnas = 0;
+  std::vector<Rgb> celdas;
+  const Rgb& en(uint64_t f, uint64_t c) const { return celdas[f * columnas + c]; }
+};
+
+// Cell geometry of a mask of W x H pixels at C columns and aspect a.
+struct Geometria {
+  uint64_t ancho_px = 0;
+  uint64_t alto_px = 0;
+  uint64_t columnas = 0;
+  float cw = 0;  // cell width in pixels
+  float ch = 0;  // cell height in pixels
+  uint64_t filas = 1;
+  // Pixel rows [y0, y1) of row r and pixel columns [x0, x1) of column c.
+  std::pair<uint64_t, uint64_t> filas_px(uint64_t r) const;
+  std::pair<uint64_t, uint64_t> columnas_px(uint64_t c) const;
+};
+Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, float aspecto);
+
+// The grid size is checked first: more than limite::celdas_por_rejilla cells
+// fail with Opcion regla::rejilla_enorme.  Nothing else fails.
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto);
+// Needs mascara.colores_px.
+Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
+                                             float aspecto);
+// Letter cells of the silhouette's grid at `columnas` with its own aspect.
+Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas);
+// A copy of the mask scaled by `escala` about the picture's centre (the
+// colours are scaled too when the silhouette has them).
+Mascara escalar_silueta(const Silueta& silueta, float escala);
+
+}  // namespace siluverso

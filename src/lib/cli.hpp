@@ -1,0 +1,54 @@
+#pragma once
+// The command line: from the arguments after the program name to one order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "animacion/animacion.hpp"
+#include "animacion/svg.hpp"
+#include "core/opciones.hpp"
+#include "core/rgb.hpp"
+
+namespace siluverso {
+
+struct Reproducir {
+  std::optional<uint64_t> veces;
+  std::vector<std::string> fotogramas;
+  std::vector<Rgb> colores;
+  double intervalo = 0.07999999821186066;
+};
+struct Mostrar {
+  std::string texto;
+};
+// A non-empty message is an error; the empty one asks for the usage text.
+struct Error {
+  std::string mensaje;
+};
+using OrdenCli = std::variant<Reproducir, Mostrar, Error>;
+
+enum class ModoCli { Dibujar, Analizar, Animar };
+
+struct ArgumentosCli {
+  ModoCli modo = ModoCli::Dibujar;
+  std::optional<std::string> imagen;
+  std::optional<std::string> texto;
+  std::optional<std::string> archivo;
+  Opciones opciones;
+  OpcionesAnimacion animacion;
+  OpcionesSvg svg;
+  std::optional<std::string> texto_colores;
+  std::optional<std::string> ruta_svg;
+  std::optional<double> intervalo;
+  std::optional<uint64_t> veces;
+  std::optional<std::string> opcion_de_salida;
+  std::optional<std::string> opcion_de_animacion;
+};
+
+extern const char* const texto_de_uso;
+
+OrdenCli procesar_argumentos(std::vector<std::string> argumentos);
+OrdenCli ejecutar_modo(ArgumentosCli argumentos);
+
+}  // namespace siluverso

@@ -1,0 +1,32 @@
+#pragma once
+// The terminal player: frames drawn in place, a number of passes or until a
+// signal handler raises.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/rgb.hpp"
+
+namespace siluverso {
+
+struct FinDeReproduccion {
+  enum class Tipo {
+    Bien,           // played to the end
+    Intervalo,      // "intervalo debe ser >= 0", nothing written
+    EntradaSalida,  // a write or flush failed; `texto` holds its text
+    Senal,          // the signal check reported a raised exception (left pending)
+  };
+  Tipo tipo = Tipo::Bien;
+  std::string texto;
+};
+
+// `hay_senal` is asked after every frame's sleep; it returns true when a
+// signal handler raised an exception, which then ends the playback.
+FinDeReproduccion reproducir_en_terminal(std::span<const std::string> fotogramas,
+                                         double intervalo, std::optional<uint64_t> veces,
+                                         std::span<const Rgb> colores,
+                                         const std::function<bool()>& hay_senal);
+
+}  // namespace siluverso
