@@ -59,6 +59,7 @@ inline constexpr const char* colores = "los colores van en hexadecimal: #rgb o #
 inline constexpr const char* rejilla_enorme =
     "ancho y aspecto piden una rejilla demasiado grande";
 inline constexpr const char* salida_enorme = "el resultado no cabe en memoria";
+inline constexpr const char* fotogramas_enorme = "demasiados fotogramas para la memoria";
 }  // namespace regla
 
 // Appends the message of `fallo` to `destino` (no newline at its end).
