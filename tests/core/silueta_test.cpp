@@ -265,6 +265,15 @@ TEST(SiluetaDeImagen, UmbralAutomaticoTomaElMayorDeCuarentaDistanciasDelBorde) {
                                       ".####.....", ".........."}));
 }
 
+TEST(SiluetaDeImagen, UmbralAutomaticoNoPasaDelBordeMasDiez) {
+  // A plain white border (percentile 0) and Otsu at 11: the threshold is
+  // 0 + 10, so distance 10 ('a') stays background and 11 ('b') is figure.
+  const std::string a(4, char(245)), b(4, char(244));
+  const auto img = rgb_de_texto({"......", "." + a + ".", "." + b + ".", ".####.", ".####.", "......"});
+  EXPECT_EQ(como_texto(silueta(img).mascara),
+            (std::vector<std::string>{"......", "......", ".####.", ".####.", ".####.", "......"}));
+}
+
 TEST(SiluetaDeImagen, EmpateDeOtsuTomaElUmbralMenor) {
   // 28 white border pixels (distance 0), 4 pixels 'a' at distance 5 and 28
   // at distance 10: Otsu scores the thresholds 0 and 5 exactly alike and
@@ -339,6 +348,50 @@ TEST(SiluetaDeImagen, RellenoDeHuecos) {
   // Figure all along the border: everything inside is a hole.
   EXPECT_EQ(como_texto(silueta(alfa_de_texto({"####", "#..#", "#.##", "####"})).mascara),
             (std::vector<std::string>{"####", "####", "####", "####"}));
+}
+
+TEST(SiluetaDeImagen, RellenoComoUnaBusquedaPixelAPixel) {
+  // Random masks of many widths (word and row ends at every offset) against
+  // a plain 4-connected search from the border.
+  std::mt19937 azar(5);
+  for (uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u})
+    for (uint32_t h : {1u, 2u, 5u, 23u})
+      for (int densidad : {20, 45, 60}) {
+        auto img = ImagenDecodificada::reservar(w, h, Disposicion::La8);
+        std::vector<uint8_t> fig(size_t(w) * h);
+        for (size_t i = 0; i < fig.size(); ++i) {
+          fig[i] = int(azar() % 100) < densidad;
+          img.datos[2 * i] = 0;
+          img.datos[2 * i + 1] = fig[i] ? 255 : 0;
+        }
+        if (std::count(fig.begin(), fig.end(), 0) == 0) continue;  // not transparent
+        std::vector<uint8_t> visto(fig.size(), 0);
+        std::vector<size_t> pila;
+        for (size_t y = 0; y < h; ++y)
+          for (size_t x = 0; x < w; ++x)
+            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !fig[y * w + x]) {
+              visto[y * w + x] = 1;
+              pila.push_back(y * w + x);
+            }
+        while (!pila.empty()) {
+          const size_t i = pila.back();
+          pila.pop_back();
+          const size_t x = i % w, y = i / w;
+          auto ir = [&](size_t j) {
+            if (!fig[j] && !visto[j]) {
+              visto[j] = 1;
+              pila.push_back(j);
+            }
+          };
+          if (x > 0) ir(i - 1);
+          if (x + 1 < w) ir(i + 1);
+          if (y > 0) ir(i - w);
+          if (y + 1 < h) ir(i + w);
+        }
+        std::vector<uint8_t> esperado(fig.size());
+        for (size_t i = 0; i < fig.size(); ++i) esperado[i] = !visto[i];
+        ASSERT_EQ(silueta(img).mascara.figura, esperado) << w << "x" << h << " " << densidad;
+      }
 }
 
 TEST(SiluetaDeImagen, RellenoDeUnLaberintoEnEspiralGrande) {
