@@ -253,10 +253,35 @@ void cierre_linea_a_linea(uint8_t* mascara, uint64_t largo, uint64_t lineas, uin
   const Centro c = centro_de_linea(largo, radio);
   for (uint64_t i = 0; i < lineas; ++i) {
     uint8_t* linea = mascara + i * paso_linea;
-    for (uint64_t j = 0; j < largo; ++j) P[j + 1] = T(P[j] + linea[j * paso_pixel]);
+    uint64_t j = 0;
+    if (por_palabras && paso_pixel == 1) {
+      // Eight pixels at once: multiplying a word of 0/1 bytes by 0x0101...01
+      // leaves in its byte k the sum of bytes 0 to k.
+      if constexpr (sizeof(T) == 1) {
+        // Byte counters: add the count so far to all eight bytes, even and
+        // odd bytes apart so that no carry crosses into a neighbour.
+        constexpr uint64_t pares = 0x00ff00ff00ff00ffu;
+        uint64_t base = 0;
+        for (; j + 8 <= largo; j += 8) {
+          const uint64_t sumas = palabra(linea + j) * unos_bajos;
+          const uint64_t b = base * unos_bajos;
+          const uint64_t r = (((sumas & pares) + (b & pares)) & pares) |
+                             (((sumas & ~pares) + (b & ~pares)) & ~pares);
+          std::memcpy(P + j + 1, &r, 8);
+          base = (base + (sumas >> 56)) & 0xff;
+        }
+      } else {
+        for (; j + 8 <= largo; j += 8) {
+          const uint64_t sumas = palabra(linea + j) * unos_bajos;
+          const T base = P[j];
+          for (int k = 0; k < 8; ++k) P[j + k + 1] = T(base + ((sumas >> (8 * k)) & 0xff));
+        }
+      }
+    }
+    for (; j < largo; ++j) P[j + 1] = T(P[j] + linea[j * paso_pixel]);
     auto borde = [&](uint64_t j) {
       const uint64_t lo = ventana_lo(j, radio), hi = ventana_hi(j, largo, radio);
-      linea[j * paso_pixel] = resultado_de_ventana(P[hi] - P[lo], hi - lo, erosionar);
+      linea[j * paso_pixel] = resultado_de_ventana(T(P[hi] - P[lo]), hi - lo, erosionar);
     };
     for (uint64_t j = 0; j < c.inicio; ++j) borde(j);
     if (c.inicio < c.fin) {
@@ -288,7 +313,7 @@ void cierre_linea_a_linea(uint8_t* mascara, uint64_t largo, uint64_t lineas, uin
 template <class T>
 void cierre_por_bloques(uint8_t* mascara, uint64_t largo, uint64_t lineas, uint64_t radio,
                         uint64_t paso_pixel, bool erosionar) {
-  constexpr uint64_t bloque = 64;
+  constexpr uint64_t bloque = 128;
   std::vector<T> prefijo((largo + 1) * bloque, 0);
   const Centro c = centro_de_linea(largo, radio);
   for (uint64_t i0 = 0; i0 < lineas; i0 += bloque) {
@@ -413,10 +438,15 @@ void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir) {
 void pasada_de_cierre(uint8_t* mascara, uint64_t largo, uint64_t lineas, uint64_t radio,
                       uint64_t paso_pixel, uint64_t paso_linea, bool erosionar) {
   if (largo == 0 || lineas == 0) return;
-  // The counters only need to hold the line's length.
-  if (largo < (uint64_t(1) << 16)) {
+  // Only differences of prefix counts over one window are used, and no
+  // window holds more than `ventana` pixels: counters that wrap around
+  // beyond that still give every such difference exactly.
+  const uint64_t ventana = radio >= largo ? largo : std::min(largo, 2 * radio + 1);
+  if (ventana < (uint64_t(1) << 8)) {
+    pasada_con<uint8_t>(mascara, largo, lineas, radio, paso_pixel, paso_linea, erosionar);
+  } else if (ventana < (uint64_t(1) << 16)) {
     pasada_con<uint16_t>(mascara, largo, lineas, radio, paso_pixel, paso_linea, erosionar);
-  } else if (largo < (uint64_t(1) << 32)) {
+  } else if (ventana < (uint64_t(1) << 32)) {
     pasada_con<uint32_t>(mascara, largo, lineas, radio, paso_pixel, paso_linea, erosionar);
   } else {
     pasada_con<uint64_t>(mascara, largo, lineas, radio, paso_pixel, paso_linea, erosionar);

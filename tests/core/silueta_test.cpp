@@ -602,18 +602,22 @@ TEST(SiluetaDeImagen, CadaDisposicionComoSuConversionRgba8) {
 
 namespace {
 
-// Closing pass by the rule, window by window.
+// Closing pass by the rule, with a window count that slides along each
+// line (pixels enter at its front and leave at its back).
 void cierre_de_referencia(std::vector<uint8_t>& m, uint64_t largo, uint64_t lineas, uint64_t r,
                           uint64_t paso_pixel, uint64_t paso_linea, bool erosionar) {
   const std::vector<uint8_t> antes = m;
-  for (uint64_t i = 0; i < lineas; ++i)
+  for (uint64_t i = 0; i < lineas; ++i) {
+    auto pixel = [&](uint64_t k) { return antes[i * paso_linea + k * paso_pixel]; };
+    uint64_t lo = 0, hi = 0, puestos = 0;
     for (uint64_t j = 0; j < largo; ++j) {
-      const uint64_t lo = j - std::min(r, j);
-      const uint64_t hi = std::min(largo, j + std::min(r, largo) + 1);
-      uint64_t puestos = 0;
-      for (uint64_t k = lo; k < hi; ++k) puestos += antes[i * paso_linea + k * paso_pixel];
+      const uint64_t nuevo_lo = j - std::min(r, j);
+      const uint64_t nuevo_hi = std::min(largo, j + std::min(r, largo) + 1);
+      for (; hi < nuevo_hi; ++hi) puestos += pixel(hi);
+      for (; lo < nuevo_lo; ++lo) puestos -= pixel(lo);
       m[i * paso_linea + j * paso_pixel] = erosionar ? puestos == hi - lo : puestos != 0;
     }
+  }
 }
 
 }  // namespace
@@ -623,11 +627,12 @@ TEST(PasadaDeCierre, ComoLaReglaVentanaAVentana) {
   struct Tamano {
     uint64_t w, h;
   };
-  const Tamano tamanos[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {64, 3}, {65, 70}, {150, 33}, {3, 200}};
+  const Tamano tamanos[] = {{1, 1},   {1, 9},    {9, 1},   {7, 5},  {64, 3},
+                            {65, 70}, {150, 33}, {3, 200}, {256, 3}, {4, 256}};
   for (const auto& t : tamanos)
     for (uint64_t r : {uint64_t(0), uint64_t(1), uint64_t(2), uint64_t(7), uint64_t(40),
                        uint64_t(1000), std::numeric_limits<uint64_t>::max()})
-      for (int densidad : {3, 50, 90})
+      for (int densidad : {0, 3, 50, 90, 100})
         for (bool columnas : {false, true})
           for (bool erosionar : {false, true}) {
             std::vector<uint8_t> m(t.w * t.h);
@@ -643,21 +648,34 @@ TEST(PasadaDeCierre, ComoLaReglaVentanaAVentana) {
 }
 
 TEST(PasadaDeCierre, LineasLargas) {
-  // Lines of 2^16 pixels or more need wider counters.
+  // Long lines and wide windows: counters of every width, wrapping around
+  // along the line.  Two lines of 70000 pixels, all of one value but a few
+  // (one near an end of each line, so that wide windows still give both
+  // values).
   const uint64_t largo = 70000;
-  std::vector<uint8_t> m(2 * largo, 0);
-  m[5] = m[largo - 1] = 1;
-  m[largo + 69990] = 1;
-  std::vector<uint8_t> esperado = m;
+  std::mt19937 azar(4);
   for (bool columnas : {false, true})
-    for (bool erosionar : {false, true})
-      for (uint64_t r : {uint64_t(3), uint64_t(200)}) {
+    for (bool erosionar : {true, false})
+      for (uint64_t r : {uint64_t(3), uint64_t(127), uint64_t(128), uint64_t(200),
+                         uint64_t(40000), uint64_t(1) << 40}) {
+        std::vector<uint8_t> m(2 * largo, erosionar ? 1 : 0);
+        if (r <= 200)
+          for (auto& b : m)
+            if (azar() % 3000 == 0) b ^= 1;
+        m[5] ^= 1;
+        m[2 * largo - 3] ^= 1;
+        std::vector<uint8_t> esperado = m;
         const uint64_t pp = columnas ? 2 : 1, pl = columnas ? 1 : largo;
         cierre_de_referencia(esperado, largo, 2, r, pp, pl, erosionar);
         pasada_de_cierre(m.data(), largo, 2, r, pp, pl, erosionar);
-        ASSERT_EQ(m, esperado);
+        ASSERT_EQ(m, esperado) << "r=" << r << " columnas=" << columnas;
+        if (r < largo) {
+          ASSERT_GT(std::count(m.begin(), m.end(), 0), 0) << r;
+          ASSERT_GT(std::count(m.begin(), m.end(), 1), 0) << r;
+        }
       }
   // A line of length 0 changes nothing.
+  std::vector<uint8_t> m = {1, 0, 1, 1, 0};
   pasada_de_cierre(m.data(), 0, 5, 3, 1, 1, false);
-  EXPECT_EQ(m, esperado);
+  EXPECT_EQ(m, (std::vector<uint8_t>{1, 0, 1, 1, 0}));
 }
