@@ -80,25 +80,41 @@ uint8_t a_byte(float suma, float m) {
   return uint8_t(std::clamp(v, 0.0f, 255.0f));
 }
 
-// The mean colour, in linear light, of the figure pixels of one cell.
-Rgb color_de_celda(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
-                   std::pair<uint64_t, uint64_t> columnas, const float* lineal) {
-  float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
-  uint32_t cuenta = 0;
+// The mean colour, in linear light, of the figure pixels of up to two
+// cells of one band of pixel rows.  Each cell adds its pixels row by row
+// and left to right; the cells take turns pixel by pixel, so that their
+// sums (each waiting on its own previous sum) proceed side by side.
+constexpr int celdas_a_la_vez = 2;
+void colores_de_celdas(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
+                       const std::pair<uint64_t, uint64_t>* columnas, int cuantas,
+                       const float* lineal, Rgb* salida) {
+  float rojo[celdas_a_la_vez] = {}, verde[celdas_a_la_vez] = {}, azul[celdas_a_la_vez] = {};
+  uint32_t cuenta[celdas_a_la_vez] = {};
+  uint64_t x0[celdas_a_la_vez] = {}, ancho[celdas_a_la_vez] = {}, ancho_max = 0;
+  for (int q = 0; q < cuantas; ++q) {
+    x0[q] = columnas[q].first;
+    ancho[q] = columnas[q].second - columnas[q].first;
+    ancho_max = std::max(ancho_max, ancho[q]);
+  }
   const uint64_t w = m.ancho_px;
   for (uint64_t y = filas.first; y < filas.second; ++y) {
     const uint8_t* figura = m.figura.data() + y * w;
     const Rgb* colores = m.colores_px.data() + y * w;
-    for (uint64_t x = columnas.first; x < columnas.second; ++x) {
-      if (figura[x] == 0) continue;
-      rojo += lineal[colores[x].r];
-      verde += lineal[colores[x].g];
-      azul += lineal[colores[x].b];
-      ++cuenta;
+    for (uint64_t k = 0; k < ancho_max; ++k) {
+      for (int q = 0; q < celdas_a_la_vez; ++q) {
+        const uint64_t x = x0[q] + k;
+        if (k >= ancho[q] || figura[x] == 0) continue;
+        rojo[q] += lineal[colores[x].r];
+        verde[q] += lineal[colores[x].g];
+        azul[q] += lineal[colores[x].b];
+        ++cuenta[q];
+      }
     }
   }
-  const float media = cuenta == 0 ? 1.0f : float(cuenta);
-  return Rgb{a_byte(rojo, media), a_byte(verde, media), a_byte(azul, media)};
+  for (int q = 0; q < cuantas; ++q) {
+    const float media = cuenta[q] == 0 ? 1.0f : float(cuenta[q]);
+    salida[q] = Rgb{a_byte(rojo[q], media), a_byte(verde[q], media), a_byte(azul[q], media)};
+  }
 }
 
 }  // namespace
@@ -196,12 +212,29 @@ Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t co
     }
     antes_y0 = filas_px.first;
     antes_y1 = filas_px.second;
-    std::pair<uint64_t, uint64_t> antes_x{maximo, maximo};
-    for (uint64_t c = 0; c < columnas; ++c) {
-      const auto columnas_px = g.columnas_px(c);
-      fila[c] = columnas_px == antes_x ? fila[c - 1]
-                                       : color_de_celda(mascara, filas_px, columnas_px, lineal);
-      antes_x = columnas_px;
+    // Groups of up to two cells over distinct pixel columns; a cell over
+    // the same pixel columns as the cell before it repeats its colour.
+    for (uint64_t c = 0; c < columnas;) {
+      const uint64_t inicio = c;
+      std::pair<uint64_t, uint64_t> distintas[celdas_a_la_vez];
+      std::pair<uint64_t, uint64_t> ultima{maximo, maximo};
+      int cuantas = 0;
+      for (; c < columnas; ++c) {
+        const auto columnas_px = g.columnas_px(c);
+        if (columnas_px == ultima) continue;
+        if (cuantas == celdas_a_la_vez) break;
+        distintas[cuantas++] = ultima = columnas_px;
+      }
+      Rgb calculados[celdas_a_la_vez];
+      colores_de_celdas(mascara, filas_px, distintas, cuantas, lineal, calculados);
+      int q = -1;
+      ultima = {maximo, maximo};
+      for (uint64_t d = inicio; d < c; ++d) {
+        const auto columnas_px = g.columnas_px(d);
+        if (columnas_px != ultima) ++q;
+        ultima = columnas_px;
+        fila[d] = calculados[q];
+      }
     }
   }
   return rejilla;
