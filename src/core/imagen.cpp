@@ -45,7 +45,10 @@ std::unique_ptr<uint8_t[]> a_rgba8(const ImagenDecodificada& imagen) {
       case Disposicion::Rgb8: q[0] = p[0]; q[1] = p[1]; q[2] = p[2]; q[3] = 255; break;
       case Disposicion::Rgba8: q[0] = p[0]; q[1] = p[1]; q[2] = p[2]; q[3] = p[3]; break;
       case Disposicion::L16: q[0] = q[1] = q[2] = pixel::de_16_bits(p); q[3] = 255; break;
-      case Disposicion::La16: q[0] = q[1] = q[2] = pixel::de_16_bits(p); q[3] = pixel::de_16_bits(p + 2); break;
+      case Disposicion::La16:
+        q[0] = q[1] = q[2] = pixel::de_16_bits(p);
+        q[3] = pixel::de_16_bits(p + 2);
+        break;
       case Disposicion::Rgb16:
         for (int k = 0; k < 3; ++k) q[k] = pixel::de_16_bits(p + 2 * k);
         q[3] = 255;

@@ -97,7 +97,9 @@ template <>
 struct Lector<Disposicion::Rgb32F> {
   static constexpr size_t bpp = 12;
   static constexpr bool alfa = false;
-  static Rgba8 leer(const uint8_t* p) { return {de_float(p), de_float(p + 4), de_float(p + 8), 255}; }
+  static Rgba8 leer(const uint8_t* p) {
+    return {de_float(p), de_float(p + 4), de_float(p + 8), 255};
+  }
 };
 template <>
 struct Lector<Disposicion::Rgba32F> {

@@ -36,7 +36,8 @@ bool tiene_pixeles(const Mascara& m) {
 // The geometry of a grid, refused when it would have too many cells.
 Resultado<Geometria> geometria_admitida(const Mascara& m, uint64_t columnas, float aspecto) {
   Geometria g = geometria(m.ancho_px, m.alto_px, columnas, aspecto);
-  if (por_saturado(g.filas, columnas) > limite::celdas_por_rejilla) return Opcion{regla::rejilla_enorme};
+  if (por_saturado(g.filas, columnas) > limite::celdas_por_rejilla)
+    return Opcion{regla::rejilla_enorme};
   return g;
 }
 
@@ -196,8 +197,8 @@ Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t co
   rejilla.columnas = columnas;
   rejilla.celdas.assign(g.filas * columnas, Rgb{});
   // Without pixels, or without their colours, every cell stays black.
-  if (columnas == 0 || !tiene_pixeles(mascara) || mascara.colores_px.size() != mascara.figura.size())
-    return rejilla;
+  const bool con_colores = mascara.colores_px.size() == mascara.figura.size();
+  if (columnas == 0 || !tiene_pixeles(mascara) || !con_colores) return rejilla;
 
   const float* lineal = tabla_lineal();
   // Cells over the same pixels as the previous cell, or rows over the same

@@ -67,10 +67,9 @@ uint8_t umbral_otsu(const uint64_t* bins, uint64_t n) {
   return umbral;
 }
 
-// Word-at-a-time searches along a row of mask bytes (0 is unreached
-// background).  Eight bytes are read at once; the lowest byte of a word is
-// the first in memory on little-endian machines, elsewhere bytes are read
-// one by one.
+// Eight bytes read as one word.  On little-endian machines the lowest byte
+// of a word is the first in memory; elsewhere the word-at-a-time loops
+// below are skipped and bytes are read one by one.
 constexpr bool por_palabras = std::endian::native == std::endian::little;
 constexpr uint64_t unos_bajos = 0x0101010101010101u;
 constexpr uint64_t unos_altos = 0x8080808080808080u;
@@ -244,6 +243,38 @@ inline uint64_t ventana_hi(uint64_t j, uint64_t largo, uint64_t radio) {
   return largo - 1 - j > radio ? j + radio + 1 : largo;
 }
 
+// The prefix counts of one line: P[0] = 0, P[j + 1] = P[j] + pixel j.
+template <class T>
+void prefijos_de_linea(const uint8_t* linea, uint64_t largo, uint64_t paso_pixel, T* P) {
+  uint64_t j = 0;
+  P[0] = 0;
+  if (por_palabras && paso_pixel == 1) {
+    // Eight pixels at once: multiplying a word of 0/1 bytes by 0x0101...01
+    // leaves in its byte k the sum of bytes 0 to k.
+    if constexpr (sizeof(T) == 1) {
+      // Byte counters: add the count so far to all eight bytes, even and
+      // odd bytes apart so that no carry crosses into a neighbour.
+      constexpr uint64_t pares = 0x00ff00ff00ff00ffu;
+      uint64_t base = 0;
+      for (; j + 8 <= largo; j += 8) {
+        const uint64_t sumas = palabra(linea + j) * unos_bajos;
+        const uint64_t b = base * unos_bajos;
+        const uint64_t r = (((sumas & pares) + (b & pares)) & pares) |
+                           (((sumas & ~pares) + (b & ~pares)) & ~pares);
+        std::memcpy(P + j + 1, &r, 8);
+        base = (base + (sumas >> 56)) & 0xff;
+      }
+    } else {
+      for (; j + 8 <= largo; j += 8) {
+        const uint64_t sumas = palabra(linea + j) * unos_bajos;
+        const T base = P[j];
+        for (int k = 0; k < 8; ++k) P[j + k + 1] = T(base + ((sumas >> (8 * k)) & 0xff));
+      }
+    }
+  }
+  for (; j < largo; ++j) P[j + 1] = T(P[j] + linea[j * paso_pixel]);
+}
+
 // One line at a time: prefix counts of the line, then the new values.
 template <class T>
 void cierre_linea_a_linea(uint8_t* mascara, uint64_t largo, uint64_t lineas, uint64_t radio,
@@ -253,32 +284,7 @@ void cierre_linea_a_linea(uint8_t* mascara, uint64_t largo, uint64_t lineas, uin
   const Centro c = centro_de_linea(largo, radio);
   for (uint64_t i = 0; i < lineas; ++i) {
     uint8_t* linea = mascara + i * paso_linea;
-    uint64_t j = 0;
-    if (por_palabras && paso_pixel == 1) {
-      // Eight pixels at once: multiplying a word of 0/1 bytes by 0x0101...01
-      // leaves in its byte k the sum of bytes 0 to k.
-      if constexpr (sizeof(T) == 1) {
-        // Byte counters: add the count so far to all eight bytes, even and
-        // odd bytes apart so that no carry crosses into a neighbour.
-        constexpr uint64_t pares = 0x00ff00ff00ff00ffu;
-        uint64_t base = 0;
-        for (; j + 8 <= largo; j += 8) {
-          const uint64_t sumas = palabra(linea + j) * unos_bajos;
-          const uint64_t b = base * unos_bajos;
-          const uint64_t r = (((sumas & pares) + (b & pares)) & pares) |
-                             (((sumas & ~pares) + (b & ~pares)) & ~pares);
-          std::memcpy(P + j + 1, &r, 8);
-          base = (base + (sumas >> 56)) & 0xff;
-        }
-      } else {
-        for (; j + 8 <= largo; j += 8) {
-          const uint64_t sumas = palabra(linea + j) * unos_bajos;
-          const T base = P[j];
-          for (int k = 0; k < 8; ++k) P[j + k + 1] = T(base + ((sumas >> (8 * k)) & 0xff));
-        }
-      }
-    }
-    for (; j < largo; ++j) P[j + 1] = T(P[j] + linea[j * paso_pixel]);
+    prefijos_de_linea(linea, largo, paso_pixel, P);
     auto borde = [&](uint64_t j) {
       const uint64_t lo = ventana_lo(j, radio), hi = ventana_hi(j, largo, radio);
       linea[j * paso_pixel] = resultado_de_ventana(T(P[hi] - P[lo]), hi - lo, erosionar);
@@ -336,9 +342,12 @@ void cierre_por_bloques(uint8_t* mascara, uint64_t largo, uint64_t lineas, uint6
         for (uint64_t b = 0; b < nb; ++b) fila[b] = arriba[b] != abajo[b];
       }
     };
-    for (uint64_t j = 0; j < c.inicio; ++j) escribir(j, ventana_lo(j, radio), ventana_hi(j, largo, radio));
+    auto en_borde = [&](uint64_t j) {
+      escribir(j, ventana_lo(j, radio), ventana_hi(j, largo, radio));
+    };
+    for (uint64_t j = 0; j < c.inicio; ++j) en_borde(j);
     for (uint64_t j = c.inicio; j < c.fin; ++j) escribir(j, j - radio, j + radio + 1);
-    for (uint64_t j = c.fin; j < largo; ++j) escribir(j, ventana_lo(j, radio), ventana_hi(j, largo, radio));
+    for (uint64_t j = c.fin; j < largo; ++j) en_borde(j);
   }
 }
 
@@ -462,12 +471,17 @@ Resultado<Silueta> silueta_de_imagen(const ImagenDecodificada& imagen, const Opc
   silueta.aspecto = opciones.aspecto;
   Mascara& m = silueta.mascara;
   const size_t w = imagen.ancho, h = imagen.alto, n = w * h;
+  // A picture without pixels has no border to estimate a background from:
+  // its mask stays empty.  (So does a buffer that falls short of its size.)
+  if (n == 0 || imagen.datos == nullptr || imagen.bytes < n * bytes_por_pixel(imagen.disposicion)) {
+    if (n == 0) {
+      m.ancho_px = w;
+      m.alto_px = h;
+    }
+    return silueta;
+  }
   m.ancho_px = w;
   m.alto_px = h;
-  // A picture without pixels (or whose buffer falls short of its size) has
-  // no border to estimate a background from: its mask stays empty.
-  if (n == 0 || imagen.datos == nullptr || imagen.bytes < n * bytes_por_pixel(imagen.disposicion))
-    return silueta;
 
   pixel::segun_disposicion(imagen.disposicion, [&](auto lector) {
     cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, m.figura,

@@ -257,9 +257,9 @@ TEST(SiluetaDeImagen, UmbralAutomaticoTomaElMayorDeCuarentaDistanciasDelBorde) {
   // would have given t = 10 and made it figure.
   const char D = char(205), e = char(215);
   const std::string bloque_e = std::string(".") + std::string(4, e) + ".....";
-  const auto img = rgb_de_texto({std::string(8, '.') + D + ".", bloque_e, bloque_e, bloque_e, bloque_e,
-                                 ".####.....", ".####.....", ".####.....", ".####.....",
-                                 ".........."});
+  const auto img = rgb_de_texto({std::string(8, '.') + D + ".", bloque_e, bloque_e, bloque_e,
+                                 bloque_e, ".####.....", ".####.....", ".####.....",
+                                 ".####.....", ".........."});
   EXPECT_EQ(como_texto(silueta(img).mascara),
             (std::vector<std::string>{"..........", "..........", "..........", "..........",
                                       "..........", ".####.....", ".####.....", ".####.....",
@@ -270,7 +270,8 @@ TEST(SiluetaDeImagen, UmbralAutomaticoNoPasaDelBordeMasDiez) {
   // A plain white border (percentile 0) and Otsu at 11: the threshold is
   // 0 + 10, so distance 10 ('a') stays background and 11 ('b') is figure.
   const std::string a(4, char(245)), b(4, char(244));
-  const auto img = rgb_de_texto({"......", "." + a + ".", "." + b + ".", ".####.", ".####.", "......"});
+  const auto img =
+      rgb_de_texto({"......", "." + a + ".", "." + b + ".", ".####.", ".####.", "......"});
   EXPECT_EQ(como_texto(silueta(img).mascara),
             (std::vector<std::string>{"......", "......", ".####.", ".####.", ".####.", "......"}));
 }
