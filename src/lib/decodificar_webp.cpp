@@ -104,6 +104,14 @@ Resultado<ImagenDecodificada> decodificar_animada(std::span<const uint8_t> datos
 }  // namespace
 
 Resultado<ImagenDecodificada> decodificar_webp(std::span<const uint8_t> datos) {
+  // An extended header's canvas is tested before libwebp looks at it: its
+  // sizes reach 2^24 a side, where libwebp calls the file invalid.
+  if (datos.size() >= 30 && std::memcmp(&datos[12], "VP8X", 4) == 0) {
+    const auto u24 = [&](size_t i) { return datos[i] | datos[i + 1] << 8 | datos[i + 2] << 16; };
+    const uint64_t ancho = uint64_t(u24(24)) + 1, alto = uint64_t(u24(27)) + 1;
+    const bool cuatro = (datos[20] & 0x12) != 0;  // alpha or animation
+    if (bytes_permitidos(ancho, alto, cuatro ? 4 : 3) == 0) return memoria_excedida();
+  }
   WebPBitstreamFeatures f;
   const VP8StatusCode estado = WebPGetFeatures(datos.data(), datos.size(), &f);
   if (estado != VP8_STATUS_OK) return fallo_webp(estado);

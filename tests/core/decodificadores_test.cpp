@@ -473,6 +473,7 @@ TEST(WebP, AnimadaDaSuPrimerMarcoSobreElLienzo) {
 TEST(WebP, CabecerasEnormesYDatosCortados) {
   espera_memoria(prueba::cabecera_webp(16383, 16383));
   espera_memoria(prueba::webp_animada(16384, 16384, {}));
+  espera_memoria(prueba::webp_animada(1 << 24, 1 << 24, {}));
   EXPECT_FALSE(falla_por_memoria(prueba::cabecera_webp(13377, 10033)));  // 402,634,323 bytes
   const Octetos entero = prueba::codificar_webp(40, 40, 4, rgba_variado(40, 40, false), true);
   espera_fallo(cortar(entero, entero.size() / 2), TipoErrorImagen::Decodificacion,
