@@ -82,6 +82,9 @@ TEST(Grafemas, CasosDeConformidad) {
     }
     EXPECT_EQ(obtenidos, esperados) << "line " << numero << ": " << linea;
     EXPECT_EQ(contar_grafemas(texto), esperados.size()) << "line " << numero;
+    std::vector<uint32_t> fines;
+    fines_de_grafemas(texto, fines);
+    EXPECT_EQ(std::vector<size_t>(fines.begin(), fines.end()), esperados) << "line " << numero;
   }
   EXPECT_EQ(casos, 1093);
 }
@@ -136,25 +139,57 @@ TEST(Grafemas, LargaRachaDeMarcas) {
   EXPECT_EQ(g[1], "b");
 }
 
+// Cuts a text three ways: cluster by cluster, in one pass, and counting.
+void comprobar_tres_caminos(const std::string& texto) {
+  std::vector<uint32_t> uno_a_uno;
+  size_t i = 0;
+  while (i < texto.size()) {
+    size_t j = fin_de_grafema(texto, i);
+    ASSERT_GT(j, i);
+    ASSERT_LE(j, texto.size());
+    i = j;
+    uno_a_uno.push_back(static_cast<uint32_t>(i));
+  }
+  std::vector<uint32_t> de_una_vez{7};  // appended to, not replaced
+  fines_de_grafemas(texto, de_una_vez);
+  ASSERT_EQ(de_una_vez.front(), 7u);
+  de_una_vez.erase(de_una_vez.begin());
+  EXPECT_EQ(de_una_vez, uno_a_uno);
+  EXPECT_EQ(contar_grafemas(texto), uno_a_uno.size());
+}
+
 // Any byte string, however broken, is cut into non-empty clusters that
-// concatenate back to it.
-TEST(Grafemas, BytesArbitrariosSeRecomponen) {
+// concatenate back to it, the same way whichever entry point cuts it.
+TEST(Grafemas, BytesArbitrarios) {
   uint32_t x = 12345;
-  for (int vuelta = 0; vuelta < 200; ++vuelta) {
+  for (int vuelta = 0; vuelta < 300; ++vuelta) {
     std::string texto;
     for (int i = 0; i < 64; ++i) {
       x = x * 1103515245u + 12345u;
       texto += char(x >> 24);
     }
-    std::string junto;
-    size_t i = 0;
-    while (i < texto.size()) {
-      size_t j = fin_de_grafema(texto, i);
-      ASSERT_GT(j, i);
-      ASSERT_LE(j, texto.size());
-      junto.append(texto, i, j - i);
-      i = j;
+    comprobar_tres_caminos(texto);
+  }
+}
+
+// Random mixes of the code points that the rules treat specially.
+TEST(Grafemas, MezclasDeClases) {
+  const char32_t muestra[] = {
+      'a',     ' ',     '\r',    '\n',    0x301,   0x200D,  0x1F1EA, 0x1F1F8, 0x1F469,
+      0x1F4BB, 0x2764,  0xFE0F,  0x915,   0x94D,   0x937,   0x93F,   0x600,   0x1100,
+      0x1161,  0x11A8,  0xAC00,  0xAC01,  0x85,    0xE9,    0x65E5,  0xE0061, 0x1F3FB,
+  };
+  uint32_t x = 777;
+  for (int vuelta = 0; vuelta < 2000; ++vuelta) {
+    std::string texto;
+    for (int i = 0; i < 24; ++i) {
+      x = x * 1103515245u + 12345u;
+      uint32_t r = x >> 16;
+      if (r % 29 == 0)
+        texto += char(0x80 | (r & 0x3F));  // a stray continuation byte
+      else
+        utf8(muestra[r % std::size(muestra)], texto);
     }
-    EXPECT_EQ(junto, texto);
+    comprobar_tres_caminos(texto);
   }
 }
