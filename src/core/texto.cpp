@@ -44,8 +44,8 @@ inline size_t espacio_antes(Bytes s, size_t inicio, size_t fin) {
   return 0;
 }
 
-// For each byte: 0 when no whitespace character starts with it, so that runs
-// of such bytes can be copied without a closer look.
+// For each byte: whether a whitespace character can start with it.  Runs of
+// the other bytes are copied without a closer look.
 constexpr auto kPuedeSerEspacio = [] {
   std::array<bool, 256> t{};
   for (unsigned char b : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0xC2, 0xE1, 0xE2, 0xE3}) t[b] = true;
