@@ -29,6 +29,7 @@ uint64_t filas_completas(uint64_t filas, uint64_t columnas, size_t celdas) {
 bool caja_comun(std::span<const Rejilla> rejillas, Caja& caja) {
   bool hay = false;
   for (const Rejilla& g : rejillas) {
+    if (g.columnas == 0) continue;
     const uint64_t filas = filas_completas(g.filas, g.columnas, g.celdas.size());
     for (uint64_t f = 0; f < filas; ++f) {
       const uint8_t* fila = g.celdas.data() + f * g.columnas;
@@ -121,17 +122,20 @@ constexpr std::string_view restablecer = "\x1b[0m";
 uint64_t cifras(uint8_t v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
 uint64_t largo_de_codigo(const Rgb& c) { return 10 + cifras(c.r) + cifras(c.g) + cifras(c.b); }
 
+void escribir_byte(std::string& destino, uint8_t v) {
+  char buf[4];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  destino.append(buf, r.ptr);
+}
+
 void escribir_codigo(std::string& destino, const Rgb& c) {
-  char buf[24] = "\x1b[38;2;";
-  char* p = buf + 7;
-  char* fin = buf + sizeof buf;
-  p = std::to_chars(p, fin, c.r).ptr;
-  *p++ = ';';
-  p = std::to_chars(p, fin, c.g).ptr;
-  *p++ = ';';
-  p = std::to_chars(p, fin, c.b).ptr;
-  *p++ = 'm';
-  destino.append(buf, p);
+  destino += "\x1b[38;2;";
+  escribir_byte(destino, c.r);
+  destino += ';';
+  escribir_byte(destino, c.g);
+  destino += ';';
+  escribir_byte(destino, c.b);
+  destino += 'm';
 }
 
 // The colour codes of one line: a code before a visible letter whose colour

@@ -214,7 +214,7 @@ TEST(PintarFotogramas, SalidaDemasiadoGrande) {
   const Letras l = letras({std::string(size_t(1) << 20, 'x')}, true);
   auto es_salida_enorme = [](const Resultado<std::vector<std::string>>& r) {
     return !r.ok() && std::holds_alternative<Opcion>(r.fallo()) &&
-           std::get<Opcion>(r.fallo()).regla == regla::salida_enorme;
+           std::string_view(std::get<Opcion>(r.fallo()).regla) == regla::salida_enorme;
   };
   {
     const std::vector<Rejilla> g{rejilla({std::string(1025, '1')})};
