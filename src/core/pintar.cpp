@@ -83,14 +83,6 @@ struct Contador {
   }
 };
 
-// A text that is empty or made of whitespace only.
-bool en_blanco(std::string_view texto) {
-  for (char b : texto) {
-    if (b != ' ' && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r') return false;
-  }
-  return true;
-}
-
 // Everything one frame's rows need besides the row index.
 struct Fotograma {
   const Rejilla& rejilla;
@@ -227,7 +219,7 @@ Resultado<std::vector<std::string>> pintar_fotogramas(std::span<const Rejilla> r
   fotogramas.reserve(cuantos);
 
   std::vector<uint8_t> blanco(letras.cuantas());
-  for (uint64_t i = 0; i < letras.cuantas(); ++i) blanco[i] = en_blanco(letras.grafema(i));
+  for (uint64_t i = 0; i < letras.cuantas(); ++i) blanco[i] = recorta_a_vacio(letras.grafema(i));
 
   const uint64_t alto = caja.abajo - caja.arriba + 1;
   uint64_t usados = 0;  // bytes of the frames already rendered

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/texto.hpp"
+
 namespace siluverso {
 
 namespace {
@@ -39,12 +41,12 @@ void por_cada_linea(std::string_view texto, F&& f) {
   }
 }
 
+// Removes the whitespace at the end of the text.
 void quitar_espacios_finales(std::string& texto) {
-  while (!texto.empty()) {
-    const char b = texto.back();
-    if (b != ' ' && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r') break;
-    texto.pop_back();
-  }
+  const std::string_view recortado = recortar(texto);
+  texto.resize(recortado.empty() ? 0
+                                 : static_cast<size_t>(recortado.data() - texto.data()) +
+                                       recortado.size());
 }
 
 void plantilla(std::string& destino, const Analisis& m) {

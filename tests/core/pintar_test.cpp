@@ -89,6 +89,8 @@ TEST(PintarFotogramas, LetrasEnOrdenDeLectura) {
       {"desfase maximo con repetir", {"11111111"}, {"a", "b", "c", "d", "e", "f", "g"}, true, max,
        "bcdefgab"},
       {"desfase maximo sin repetir", {"11"}, {"a"}, false, max, ""},
+      {"espacio ideografico al final", {"111"}, {"a", "\u3000", "\u3000"}, false, 0, "a"},
+      {"espacio ideografico dentro", {"111"}, {"a", "\u3000", "b"}, false, 0, "a\u3000b"},
       {"grafemas de varios bytes", {"111"}, {"é", "👍🏽", "ß"}, false, 0, "é👍🏽ß"},
   };
   for (const auto& c : casos) {
