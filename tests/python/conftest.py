@@ -36,3 +36,14 @@ def png_bytes():
 def inexistente(tmp_path):
     """Path (str) of a file that does not exist."""
     return str(tmp_path / "no-existe.png")
+
+
+@pytest.fixture
+def rect(tmp_path):
+    """Path (str) of the 100 x 100 picture with one black block (see
+    imagenes.rectangulo): at 10 columns, three rows of 8 letter cells."""
+    from imagenes import rectangulo
+
+    ruta = tmp_path / "rectangulo.png"
+    rectangulo().save(ruta)
+    return str(ruta)
