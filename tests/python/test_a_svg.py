@@ -3,6 +3,8 @@ import math
 import pytest
 import siluverso
 
+from ayudas import con_nota
+
 
 def test_un_fotograma_es_una_imagen_quieta():
     uno = siluverso.a_svg("ab")
@@ -62,13 +64,13 @@ def test_colores_de_tipo_equivocado():
     with pytest.raises(TypeError) as e:
         siluverso.a_svg("ab", colores="#fff")
     assert str(e.value) == "'str' object cannot be converted to a list"
-    assert e.value.__notes__ == ["while processing 'colores'"]
+    assert con_nota(e.value, "colores")
     with pytest.raises(TypeError) as e:
         siluverso.a_svg("ab", colores=None)
     assert str(e.value) == "'None' is not an instance of 'Sequence'"
     with pytest.raises(TypeError) as e:
         siluverso.a_svg("ab", fondo=255)
-    assert e.value.__notes__ == ["while processing 'fondo'"]
+    assert con_nota(e.value, "fondo")
 
 
 def test_svg_de_un_dibujo(png):

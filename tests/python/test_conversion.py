@@ -4,14 +4,12 @@ note of each refused one.
 A value whose conversion passes lets the call go on to read the image; with a
 missing file that gives OSError, so `pasa` checks acceptance without drawing.
 """
-import os
 import pathlib
-import sys
 
 import pytest
 import siluverso
 
-SIN_NOTAS = sys.version_info < (3, 11)
+from ayudas import con_nota
 
 
 def fallo(funcion, *posicionales, **claves):
@@ -24,8 +22,7 @@ def comprobar(excepcion, tipo, mensaje, parametro):
     assert type(excepcion) is tipo, repr(excepcion)
     if mensaje is not None:
         assert str(excepcion) == mensaje
-    if not SIN_NOTAS:
-        assert excepcion.__notes__ == [f"while processing '{parametro}'"]
+    assert con_nota(excepcion, parametro)
 
 
 def pasa(funcion, *posicionales, **claves):

@@ -4,6 +4,8 @@ import re
 import pytest
 import siluverso
 
+from ayudas import con_nota
+
 from imagenes import codificar, rectangulo
 
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
@@ -123,4 +125,4 @@ def test_invertir_y_umbral(rect):
 def test_texto_con_sustituto_solitario(png):
     with pytest.raises(UnicodeEncodeError) as e:
         siluverso.dibujar(png, "a\ud800")
-    assert e.value.__notes__ == ["while processing 'texto'"]
+    assert con_nota(e.value, "texto")

@@ -5,6 +5,8 @@ import os
 import pytest
 import siluverso
 
+from ayudas import con_nota
+
 NO_EXISTE = f"{os.strerror(2)} (os error 2)"
 
 
@@ -65,7 +67,7 @@ def test_ancho_cero(png, ancho):
 
 def test_tipo_de_color_antes_que_la_imagen(inexistente):
     e = fallo(siluverso.dibujar, inexistente, "hola", color=1)
-    assert type(e) is TypeError and e.__notes__ == ["while processing 'color'"]
+    assert type(e) is TypeError and con_nota(e, "color")
     e = fallo(siluverso.dibujar, b"no es imagen", "hola", color="si")
     assert type(e) is TypeError
 
@@ -112,12 +114,12 @@ def test_animar_latido_lo_comprueba_el_nucleo(inexistente):
 
 def test_analizar_texto_antes_que_espacios(inexistente):
     e = fallo(siluverso.analizar, inexistente, 5, espacios="x")
-    assert type(e) is TypeError and e.__notes__ == ["while processing 'texto'"]
+    assert type(e) is TypeError and con_nota(e, "texto")
 
 
 def test_analizar_invertir_entero_antes_que_ancho(inexistente):
     e = fallo(siluverso.analizar, inexistente, ancho="x", invertir=1)
-    assert type(e) is TypeError and e.__notes__ == ["while processing 'invertir'"]
+    assert type(e) is TypeError and con_nota(e, "invertir")
 
 
 def test_a_svg_color_antes_que_fotogramas_vacios():

@@ -2,6 +2,8 @@
 import pytest
 import siluverso
 
+from ayudas import con_nota
+
 CASOS = [
     # (function, positional arguments, keyword arguments, message)
     ("dibujar", (), {}, "dibujar() missing 2 required positional arguments: 'imagen' and 'texto'"),
@@ -95,4 +97,4 @@ def test_palabras_en_cualquier_orden(claves):
     with pytest.raises(TypeError) as e:
         siluverso.dibujar(**claves)
     assert str(e.value).startswith("failed to extract enum Imagen")
-    assert e.value.__notes__ == ["while processing 'imagen'"]
+    assert con_nota(e.value, "imagen")
