@@ -13,7 +13,15 @@
 //     auto fotogramas = a->convertir(0, extraer_fotogramas);
 //     if (!fotogramas) return {};                          // note already attached
 //     auto intervalo = a->convertir(1, 0.08, a_numero64);  // default when absent
+//     if (!intervalo) return {};
 //     auto veces = a->convertir(2, std::optional<uint64_t>{}, o_ninguno(a_cuenta));
+//     if (!veces) return {};                               // None: *veces is empty
+//     auto textos = a->convertir(3, std::optional<std::vector<std::string>>{},
+//                                o_ninguno(a_lista_de_textos));
+//     if (!textos) return {};
+//     // only after every conversion: parse, then raise a Fallo through py_errores.hpp
+//     auto colores = leer_lista_colores(textos->value_or(std::vector<std::string>{}));
+//     if (!colores) return lanzar_fallo(colores.fallo());
 //     ...
 //
 // Every parameter is positional-or-keyword.  Conversions run in parameter

@@ -8,7 +8,15 @@
 // A body with arguments binds them first (vincular, py_argumentos.hpp),
 // converts them in parameter order (py_conversion.hpp), then parses texts,
 // reads the image and calls the core, raising every Fallo with lanzar_fallo
-// (py_errores.hpp).
+// (py_errores.hpp).  The result is a new object: str_de, int_de (py_conversion.hpp),
+// a new list or dict, or Ref::prestar(Py_None).
+//
+// cli reads sys.argv itself (PyImport_ImportModule("sys"), then the attribute
+// "argv") and converts it with a_lista_de_textos (py_conversion.hpp); that
+// conversion carries no note, as sys.argv is no parameter.  A playback whose
+// signal check reported an exception leaves that exception pending: the body
+// then returns an empty Ref (or, for cli, clears a KeyboardInterrupt with
+// PyErr_ExceptionMatches/PyErr_Clear and returns the exit code).
 #include "lib/py_ref.hpp"
 
 namespace siluverso::py {
