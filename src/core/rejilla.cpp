@@ -238,17 +238,23 @@ Mascara escalar_silueta(const Silueta& silueta, float escala) {
 
   copia.figura.assign(n, 0);
   if (con_colores) copia.colores_px.assign(n, Rgb{});
+  const uint64_t* fuente = columna.data();
   for (uint64_t y = 0; y < h; ++y) {
-    if (fila[y] == maximo) continue;
-    const uint8_t* figura = origen.figura.data() + fila[y] * w;
+    if (fila[y] == maximo) continue;  // stays empty and black
     uint8_t* destino = copia.figura.data() + y * w;
+    Rgb* destino_colores = con_colores ? copia.colores_px.data() + y * w : nullptr;
+    if (y > 0 && fila[y] == fila[y - 1]) {  // the same source row as the row above
+      std::memcpy(destino, destino - w, w);
+      if (con_colores) std::copy(destino_colores - w, destino_colores, destino_colores);
+      continue;
+    }
+    const uint8_t* figura = origen.figura.data() + fila[y] * w;
     for (uint64_t x = 0; x < w; ++x)
-      if (columna[x] != maximo) destino[x] = figura[columna[x]];
+      if (fuente[x] != maximo) destino[x] = figura[fuente[x]];
     if (!con_colores) continue;
     const Rgb* colores = origen.colores_px.data() + fila[y] * w;
-    Rgb* destino_colores = copia.colores_px.data() + y * w;
     for (uint64_t x = 0; x < w; ++x)
-      if (columna[x] != maximo) destino_colores[x] = colores[columna[x]];
+      if (fuente[x] != maximo) destino_colores[x] = colores[fuente[x]];
   }
   return copia;
 }

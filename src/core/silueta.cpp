@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/pixeles.hpp"
@@ -65,6 +67,50 @@ uint8_t umbral_otsu(const uint64_t* bins, uint64_t n) {
   return umbral;
 }
 
+// Word-at-a-time searches along a row of mask bytes (0 is unreached
+// background).  Eight bytes are read at once; the lowest byte of a word is
+// the first in memory on little-endian machines, elsewhere bytes are read
+// one by one.
+constexpr bool por_palabras = std::endian::native == std::endian::little;
+constexpr uint64_t unos_bajos = 0x0101010101010101u;
+constexpr uint64_t unos_altos = 0x8080808080808080u;
+
+inline uint64_t palabra(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Counts n bytes into 256 bins.  Four partial histograms, so that runs of
+// equal bytes do not wait on one another's counts.
+void histograma_de_bytes(const uint8_t* bytes, size_t n, uint64_t* bins) {
+  std::fill(bins, bins + 256, 0);
+  while (n > 0) {
+    // 32-bit partial counts, emptied at least every 2^32 - 1 bytes.
+    const size_t tramo = std::min<size_t>(n, size_t(1) << 31);
+    uint32_t parcial[4][256] = {};
+    size_t i = 0;
+    for (; i + 8 <= tramo; i += 8) {
+      const uint64_t v = palabra(bytes + i);
+      if (v == (v & 0xff) * unos_bajos) {  // eight equal bytes
+        parcial[0][v & 0xff] += 8;
+        continue;
+      }
+      for (size_t k = 0; k < 8; k += 4) {
+        ++parcial[0][bytes[i + k]];
+        ++parcial[1][bytes[i + k + 1]];
+        ++parcial[2][bytes[i + k + 2]];
+        ++parcial[3][bytes[i + k + 3]];
+      }
+    }
+    for (; i < tramo; ++i) ++parcial[0][bytes[i]];
+    for (int v = 0; v < 256; ++v)
+      bins[v] += uint64_t(parcial[0][v]) + parcial[1][v] + parcial[2][v] + parcial[3][v];
+    bytes += tramo;
+    n -= tramo;
+  }
+}
+
 // Calls f(x, y) for the border positions, in order: (x, 0) and (x, h - 1)
 // for every x, then (0, y) and (w - 1, y) for every y.
 template <class F>
@@ -81,14 +127,16 @@ void recorrer_borde(size_t w, size_t h, F&& f) {
 
 // Cuts the figure out of a picture with at least one pixel, read through
 // the reader L: the alpha cut for a picture with any alpha below 250, else
-// the colour cut against the background estimated on the border.  Writes
-// one 0/1 byte per pixel to `figura` and, when `colores` is given, the
-// colour of every pixel.
+// the colour cut against the background estimated on the border.  Fills
+// `figura` with one 0/1 byte per pixel and, when `colores` is given, with
+// the colour of every pixel.  Both are built a row at a time (written once,
+// never zeroed first).
 template <class L>
 void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8_t> umbral,
-                   uint8_t* figura, Rgb* colores) {
+                   std::vector<uint8_t>& figura, std::vector<Rgb>* colores) {
   const size_t n = w * h;
   auto pixel = [&](size_t x, size_t y) { return L::leer(datos + (y * w + x) * L::bpp); };
+  const size_t bytes_por_fila = w * L::bpp;
 
   // Background colour: the upper middle value of each channel over the
   // k = 2w + 2h border samples (corners and thin pictures count repeatedly).
@@ -104,35 +152,56 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
   const int g0 = entrada_ordenada(verdes, k / 2);
   const int b0 = entrada_ordenada(azules, k / 2);
 
-  // One pass: transparency test, colours, distances and their histogram
-  // (four interleaved histograms, so that runs of equal distances do not
-  // wait on one another).  The distances go to `figura` until the cut.
   const uint8_t* distancia = tabla_de_distancias();
   auto distancia_de = [&](const pixel::Rgba8& p) {
     const int dr = int(p.r) - r0, dg = int(p.g) - g0, db = int(p.b) - b0;
     return distancia[uint32_t(dr * dr + dg * dg + db * db)];
   };
-  uint64_t histograma[4][256] = {};
-  size_t i = 0;
-  const uint8_t* p = datos;
-  for (; i < n; ++i, p += L::bpp) {
-    const pixel::Rgba8 px = L::leer(p);
-    if constexpr (L::alfa) {
-      if (px.a < 250) break;
+  std::vector<uint8_t> fila(w);
+  std::vector<Rgb> fila_colores(colores ? w : 0);
+  auto anadir_colores = [&](const uint8_t* p) {
+    if constexpr (std::is_same_v<L, pixel::Lector<Disposicion::Rgb8>> && sizeof(Rgb) == 3) {
+      std::memcpy(fila_colores.data(), p, 3 * w);  // already red, green, blue
+    } else {
+      for (size_t x = 0; x < w; ++x, p += L::bpp) {
+        const pixel::Rgba8 px = L::leer(p);
+        fila_colores[x] = Rgb{px.r, px.g, px.b};
+      }
     }
-    if (colores) colores[i] = Rgb{px.r, px.g, px.b};
-    const uint8_t d = distancia_de(px);
-    figura[i] = d;
-    ++histograma[i & 3][d];
+    colores->insert(colores->end(), fila_colores.begin(), fila_colores.end());
+  };
+
+  // One pass, row by row: transparency test, distances (kept in `figura`
+  // until the cut) and colours.
+  figura.reserve(n);
+  if (colores) colores->reserve(n);
+  bool transparente = false;
+  for (size_t y = 0; y < h && !transparente; ++y) {
+    const uint8_t* p = datos + y * bytes_por_fila;
+    for (size_t x = 0; x < w; ++x, p += L::bpp) {
+      const pixel::Rgba8 px = L::leer(p);
+      if constexpr (L::alfa) {
+        if (px.a < 250) {
+          transparente = true;
+          break;
+        }
+      }
+      fila[x] = distancia_de(px);
+    }
+    if (transparente) break;
+    figura.insert(figura.end(), fila.begin(), fila.end());
+    if (colores) anadir_colores(datos + y * bytes_por_fila);
   }
 
-  if (i < n) {
-    // Transparent: the figure is every pixel with alpha 128 or more.
-    p = datos;
-    for (size_t j = 0; j < n; ++j, p += L::bpp) {
-      const pixel::Rgba8 px = L::leer(p);
-      figura[j] = px.a >= 128;
-      if (colores) colores[j] = Rgb{px.r, px.g, px.b};
+  if (transparente) {
+    // The figure is every pixel with alpha 128 or more.
+    figura.clear();
+    if (colores) colores->clear();
+    for (size_t y = 0; y < h; ++y) {
+      const uint8_t* p = datos + y * bytes_por_fila;
+      for (size_t x = 0; x < w; ++x, p += L::bpp) fila[x] = L::leer(p).a >= 128;
+      figura.insert(figura.end(), fila.begin(), fila.end());
+      if (colores) anadir_colores(datos + y * bytes_por_fila);
     }
     return;
   }
@@ -148,11 +217,10 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
     const uint8_t percentil = entrada_ordenada(borde, k * 99 / 100);
     const uint8_t p10 = uint8_t(std::min(int(percentil) + 10, 255));
     uint64_t bins[256];
-    for (int v = 0; v < 256; ++v)
-      bins[v] = histograma[0][v] + histograma[1][v] + histograma[2][v] + histograma[3][v];
+    histograma_de_bytes(figura.data(), n, bins);
     t = std::min(p10, umbral_otsu(bins, n));
   }
-  for (size_t j = 0; j < n; ++j) figura[j] = figura[j] > t;
+  for (uint8_t& b : figura) b = b > t;
 }
 
 // The counts of a closing window: the pixel stays set after a dilation when
@@ -260,36 +328,79 @@ void pasada_con(uint8_t* mascara, uint64_t largo, uint64_t lineas, uint64_t radi
   }
 }
 
+// The first x in [desde, hasta) whose byte is 0, or hasta.
+size_t primer_cero(const uint8_t* fila, size_t desde, size_t hasta) {
+  size_t x = desde;
+  if constexpr (por_palabras) {
+    for (; x + 8 <= hasta; x += 8) {
+      const uint64_t v = palabra(fila + x);
+      // Marks the zero bytes (and possibly bytes above one), so the lowest
+      // mark is the first zero byte.
+      const uint64_t ceros = (v - unos_bajos) & ~v & unos_altos;
+      if (ceros != 0) return x + size_t(std::countr_zero(ceros) >> 3);
+    }
+  }
+  for (; x < hasta; ++x)
+    if (fila[x] == 0) return x;
+  return hasta;
+}
+
+// The first x in [desde, hasta) whose byte is not 0, or hasta.
+size_t primer_no_cero(const uint8_t* fila, size_t desde, size_t hasta) {
+  size_t x = desde;
+  if constexpr (por_palabras) {
+    for (; x + 8 <= hasta; x += 8) {
+      const uint64_t v = palabra(fila + x);
+      if (v != 0) return x + size_t(std::countr_zero(v) >> 3);
+    }
+  }
+  for (; x < hasta; ++x)
+    if (fila[x] != 0) return x;
+  return hasta;
+}
+
+// The start of the run of 0 bytes that ends just before `x`.
+size_t inicio_de_ceros(const uint8_t* fila, size_t x) {
+  if constexpr (por_palabras) {
+    while (x >= 8 && palabra(fila + x - 8) == 0) x -= 8;
+  }
+  while (x > 0 && fila[x - 1] == 0) --x;
+  return x;
+}
+
 // Background pixels not reachable from the border through background
-// (4-connected) become figure.  A scanline fill with an explicit stack:
-// reached pixels are marked 2 in the mask itself, then every byte becomes
-// 1 when unreached and 0 when reached (inverted when `invertir`).
+// (4-connected) become figure.  A scanline fill with an explicit stack of
+// run starts: reached pixels are marked 2 in the mask itself, then every
+// byte becomes 1 when unreached and 0 when reached (inverted when
+// `invertir`).
 void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir) {
   constexpr uint8_t alcanzado = 2;
   std::vector<size_t> pendientes;
-  auto inundar_desde = [&](size_t x, size_t y) {
-    if (figura[y * w + x] != 0) return;
-    pendientes.push_back(y * w + x);
+  auto inundar_desde = [&](size_t x0, size_t y0) {
+    if (figura[y0 * w + x0] != 0) return;
+    pendientes.push_back(y0 * w + x0);
     while (!pendientes.empty()) {
       const size_t i = pendientes.back();
       pendientes.pop_back();
       if (figura[i] != 0) continue;
-      const size_t fila = i / w * w;
-      size_t izq = i - fila, der = izq;  // the run [izq, der] of background
-      while (izq > 0 && figura[fila + izq - 1] == 0) --izq;
-      while (der + 1 < w && figura[fila + der + 1] == 0) ++der;
-      std::memset(figura + fila + izq, alcanzado, der - izq + 1);
-      // The start of every background run of a neighbouring row under it.
-      auto vecina = [&](size_t otra) {
-        bool en_tramo = false;
-        for (size_t x = izq; x <= der; ++x) {
-          const bool libre = figura[otra + x] == 0;
-          if (libre && !en_tramo) pendientes.push_back(otra + x);
-          en_tramo = libre;
+      const size_t y = i / w;
+      uint8_t* fila = figura + y * w;
+      // The whole background run [izq, der) through the pixel.
+      const size_t izq = inicio_de_ceros(fila, i - y * w);
+      const size_t der = primer_no_cero(fila, i - y * w, w);
+      std::memset(fila + izq, alcanzado, der - izq);
+      // The start of every background run of the rows above and below
+      // that touches it.
+      auto vecina = [&](uint8_t* otra) {
+        for (size_t x = izq; x < der;) {
+          x = primer_cero(otra, x, der);
+          if (x == der) break;
+          pendientes.push_back(size_t(otra - figura) + x);
+          x = primer_no_cero(otra, x, der);
         }
       };
-      if (fila > 0) vecina(fila - w);
-      if (fila + w < w * h) vecina(fila + w);
+      if (y > 0) vecina(fila - w);
+      if (y + 1 < h) vecina(fila + w);
     }
   };
   recorrer_borde(w, h, inundar_desde);
@@ -328,13 +439,11 @@ Resultado<Silueta> silueta_de_imagen(const ImagenDecodificada& imagen, const Opc
   if (n == 0 || imagen.datos == nullptr || imagen.bytes < n * bytes_por_pixel(imagen.disposicion))
     return silueta;
 
-  m.figura.resize(n);
-  if (opciones.color) m.colores_px.resize(n);
-  uint8_t* figura = m.figura.data();
-  Rgb* colores = opciones.color ? m.colores_px.data() : nullptr;
   pixel::segun_disposicion(imagen.disposicion, [&](auto lector) {
-    cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, figura, colores);
+    cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, m.figura,
+                                    opciones.color ? &m.colores_px : nullptr);
   });
+  uint8_t* figura = m.figura.data();
 
   if (const uint64_t r = opciones.suavizar; r != 0) {
     pasada_de_cierre(figura, w, h, r, 1, w, false);

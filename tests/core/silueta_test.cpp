@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -265,6 +266,15 @@ TEST(SiluetaDeImagen, UmbralAutomaticoTomaElMayorDeCuarentaDistanciasDelBorde) {
                                       ".####.....", ".........."}));
 }
 
+TEST(SiluetaDeImagen, UmbralAutomaticoNoPasaDelBordeMasDiez) {
+  // A plain white border (percentile 0) and Otsu at 11: the threshold is
+  // 0 + 10, so distance 10 ('a') stays background and 11 ('b') is figure.
+  const std::string a(4, char(245)), b(4, char(244));
+  const auto img = rgb_de_texto({"......", "." + a + ".", "." + b + ".", ".####.", ".####.", "......"});
+  EXPECT_EQ(como_texto(silueta(img).mascara),
+            (std::vector<std::string>{"......", "......", ".####.", ".####.", ".####.", "......"}));
+}
+
 TEST(SiluetaDeImagen, EmpateDeOtsuTomaElUmbralMenor) {
   // 28 white border pixels (distance 0), 4 pixels 'a' at distance 5 and 28
   // at distance 10: Otsu scores the thresholds 0 and 5 exactly alike and
@@ -279,6 +289,92 @@ TEST(SiluetaDeImagen, EmpateDeOtsuTomaElUmbralMenor) {
   EXPECT_EQ(como_texto(s.mascara),
             (std::vector<std::string>{"..........", ".########.", ".########.", ".########.",
                                       ".########.", ".........."}));
+}
+
+TEST(SiluetaDeImagen, EmpateDeOtsuEnUnaImagenMayor) {
+  // The same kind of tie (248 at 0, 8 at 5, 248 at 10) in a picture 24
+  // pixels wide whose white pixels come in long runs: every count must be
+  // exact to keep the tie, and the threshold 0.
+  const char a = char(250), b = char(245);
+  std::vector<std::string> filas(21, std::string(24, '.'));
+  int puestos = 0;
+  for (int y = 1; y < 20; ++y)
+    for (int x = 1; x < 23; ++x) {
+      if (x >= 8 && x < 16) continue;  // white
+      if (puestos < 256) filas[y][x] = puestos < 8 ? a : b;
+      ++puestos;
+    }
+  const Silueta s = silueta(rgb_de_texto(filas), con([](Opciones& o) { o.huecos = true; }));
+  EXPECT_EQ(std::count(s.mascara.figura.begin(), s.mascara.figura.end(), 1), 256);
+}
+
+TEST(SiluetaDeImagen, UmbralAutomaticoComoLaReglaEnImagenesAlAzar) {
+  // Pictures of random grey blocks on a plain background.  The distance of
+  // every pixel is read back through `umbral` (a pixel is figure for every
+  // threshold below its distance); from them the automatic threshold is
+  // worked out plainly (sorted border distances, Otsu over all distances)
+  // and must give the same mask as the automatic cut.
+  std::mt19937 azar(9);
+  for (int prueba = 0; prueba < 12; ++prueba) {
+    const uint32_t w = 8 + azar() % 40, h = 3 + azar() % 30;
+    auto img = ImagenDecodificada::reservar(w, h, Disposicion::Rgb8);
+    const uint8_t fondo = uint8_t(azar());
+    std::memset(img.datos.get(), fondo, img.bytes);
+    for (int bloque = 0; bloque < 6; ++bloque) {
+      const uint32_t x0 = azar() % w, y0 = azar() % h, x1 = x0 + azar() % (w - x0) + 1,
+                     y1 = y0 + azar() % (h - y0) + 1;
+      const uint8_t color[3] = {uint8_t(azar()), uint8_t(azar()), uint8_t(azar())};
+      for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1; ++x)
+          std::memcpy(img.datos.get() + (size_t(y) * w + x) * 3, color, 3);
+    }
+    const size_t n = size_t(w) * h;
+    std::vector<int> d(n, 0);
+    for (int t = 0; t < 255; ++t) {
+      const Silueta s = silueta(img, con([&](Opciones& o) {
+        o.umbral = uint8_t(t);
+        o.huecos = true;
+      }));
+      for (size_t i = 0; i < n; ++i) d[i] += s.mascara.figura[i];
+    }
+    std::vector<int> borde;
+    for (uint32_t x = 0; x < w; ++x) {
+      borde.push_back(d[x]);
+      borde.push_back(d[size_t(h - 1) * w + x]);
+    }
+    for (uint32_t y = 0; y < h; ++y) {
+      borde.push_back(d[size_t(y) * w]);
+      borde.push_back(d[size_t(y) * w + w - 1]);
+    }
+    std::sort(borde.begin(), borde.end());
+    const int p10 = std::min(borde[borde.size() * 99 / 100] + 10, 255);
+    double bins[256] = {};
+    for (int v : d) bins[v] += 1;
+    double total = 0;
+    for (int v = 0; v < 256; ++v) total += v * bins[v];
+    double wb = 0, sb = 0, mejor = -1;
+    int otsu = 0;
+    for (int v = 0; v < 256; ++v) {
+      wb += bins[v];
+      if (wb == 0) continue;
+      const double wf = double(n) - wb;
+      if (wf == 0) break;
+      sb += v * bins[v];
+      const double mb = sb / wb, mf = (total - sb) / wf;
+      const double puntos = (mb - mf) * (mb - mf) * (wf * wb);
+      if (puntos > mejor) {
+        mejor = puntos;
+        otsu = v;
+      }
+    }
+    const int t = std::min(p10, otsu);
+    const Silueta automatica = silueta(img, con([](Opciones& o) { o.huecos = true; }));
+    const Silueta dada = silueta(img, con([&](Opciones& o) {
+      o.umbral = uint8_t(t);
+      o.huecos = true;
+    }));
+    EXPECT_EQ(automatica.mascara.figura, dada.mascara.figura) << w << "x" << h << " t=" << t;
+  }
 }
 
 TEST(SiluetaDeImagen, CierreUneHuecosDeUnoODosPixeles) {
@@ -339,6 +435,50 @@ TEST(SiluetaDeImagen, RellenoDeHuecos) {
   // Figure all along the border: everything inside is a hole.
   EXPECT_EQ(como_texto(silueta(alfa_de_texto({"####", "#..#", "#.##", "####"})).mascara),
             (std::vector<std::string>{"####", "####", "####", "####"}));
+}
+
+TEST(SiluetaDeImagen, RellenoComoUnaBusquedaPixelAPixel) {
+  // Random masks of many widths (word and row ends at every offset) against
+  // a plain 4-connected search from the border.
+  std::mt19937 azar(5);
+  for (uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u})
+    for (uint32_t h : {1u, 2u, 5u, 23u})
+      for (int densidad : {20, 45, 60}) {
+        auto img = ImagenDecodificada::reservar(w, h, Disposicion::La8);
+        std::vector<uint8_t> fig(size_t(w) * h);
+        for (size_t i = 0; i < fig.size(); ++i) {
+          fig[i] = int(azar() % 100) < densidad;
+          img.datos[2 * i] = 0;
+          img.datos[2 * i + 1] = fig[i] ? 255 : 0;
+        }
+        if (std::count(fig.begin(), fig.end(), 0) == 0) continue;  // not transparent
+        std::vector<uint8_t> visto(fig.size(), 0);
+        std::vector<size_t> pila;
+        for (size_t y = 0; y < h; ++y)
+          for (size_t x = 0; x < w; ++x)
+            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !fig[y * w + x]) {
+              visto[y * w + x] = 1;
+              pila.push_back(y * w + x);
+            }
+        while (!pila.empty()) {
+          const size_t i = pila.back();
+          pila.pop_back();
+          const size_t x = i % w, y = i / w;
+          auto ir = [&](size_t j) {
+            if (!fig[j] && !visto[j]) {
+              visto[j] = 1;
+              pila.push_back(j);
+            }
+          };
+          if (x > 0) ir(i - 1);
+          if (x + 1 < w) ir(i + 1);
+          if (y > 0) ir(i - w);
+          if (y + 1 < h) ir(i + w);
+        }
+        std::vector<uint8_t> esperado(fig.size());
+        for (size_t i = 0; i < fig.size(); ++i) esperado[i] = !visto[i];
+        ASSERT_EQ(silueta(img).mascara.figura, esperado) << w << "x" << h << " " << densidad;
+      }
 }
 
 TEST(SiluetaDeImagen, RellenoDeUnLaberintoEnEspiralGrande) {
