@@ -395,7 +395,7 @@ Resultado<ImagenDecodificada> cargar_imagen_de_ruta(std::string_view ruta) {
   const std::string camino(ruta);
   Descriptor archivo;
   do {
-    archivo.fd = ::open(camino.c_str(), O_RDONLY | O_CLOEXEC);
+    archivo.fd = ::open(camino.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   } while (archivo.fd < 0 && errno == EINTR);
   if (archivo.fd < 0) return error_de_sistema(errno);
 

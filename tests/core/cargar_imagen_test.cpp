@@ -212,6 +212,34 @@ TEST_F(CargarImagen, ErroresDeEntradaSalidaAntesQueElFormato) {
   }
 }
 
+size_t descriptores_abiertos() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+bool proyectado(const std::string& ruta) {
+  const Octetos mapas = prueba::leer_archivo("/proc/self/maps");
+  return std::string(mapas.begin(), mapas.end()).find(ruta) != std::string::npos;
+}
+
+TEST_F(CargarImagen, CierraElArchivoEnCadaCamino) {
+  Octetos roto = png_pequeno();
+  roto[roto.size() - 20] ^= 0xFF;
+  const std::string rutas[] = {
+      escribir("bien.png", png_pequeno()),      escribir("roto.png", roto),
+      escribir("mal_nombre.txt", png_pequeno()), escribir("sin_extension", png_pequeno()),
+      escribir("tiff.tiff", png_pequeno()),     escribir("vacio.png", {}),
+  };
+  const size_t antes = descriptores_abiertos();
+  for (const std::string& ruta : rutas) {
+    SCOPED_TRACE(ruta);
+    for (int i = 0; i < 3; ++i) cargar_imagen_de_ruta(ruta);
+    EXPECT_EQ(descriptores_abiertos(), antes);
+    EXPECT_FALSE(proyectado(ruta));
+  }
+}
+
 TEST_F(CargarImagen, ArchivoQueNoEsRegular) {
   // A pipe is read whole and decoded like a file.
   int tubo[2];

@@ -297,6 +297,10 @@ TEST(Jpeg, PermisoDeMemoria) {
   Octetos progresivo = prueba::codificar_jpeg(j);
   prueba::cambiar_tamano_jpeg(progresivo, 16000, 16000);
   espera_memoria(progresivo);
+  // Beyond libjpeg's own limit of 65500 pixels a side.
+  Octetos ancho = prueba::codificar_jpeg(jpeg_liso(16, 16, 1, {9}));
+  prueba::cambiar_tamano_jpeg(ancho, 65535, 1);
+  espera_fallo(ancho, TipoErrorImagen::Limites, "Image size exceeds limit");
 }
 
 TEST(Jpeg, DemasiadosEscaneos) {
