@@ -26,17 +26,21 @@ void numero_a_la_derecha(std::string& destino, uint64_t v, size_t ancho) {
   destino.append(buf, r.ptr);
 }
 
-// Calls f(line) for each line of the text, cut at every line feed.
+// Calls f(line) for each line of the text: cut at every line feed (a
+// carriage return before it goes with it); a line feed at the very end opens
+// no further line, and the empty text has no line.
 template <class F>
 void por_cada_linea(std::string_view texto, F&& f) {
   size_t inicio = 0;
-  while (true) {
+  while (inicio < texto.size()) {
     const size_t fin = texto.find('\n', inicio);
     if (fin == std::string_view::npos) {
       f(texto.substr(inicio));
       return;
     }
-    f(texto.substr(inicio, fin - inicio));
+    size_t corte = fin;
+    if (corte > inicio && texto[corte - 1] == '\r') --corte;
+    f(texto.substr(inicio, corte - inicio));
     inicio = fin + 1;
   }
 }

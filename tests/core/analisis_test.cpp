@@ -221,3 +221,22 @@ TEST(ExaminarSilueta, Fallos) {
     EXPECT_EQ(mensaje_de_error(e.fallo()), mensaje_de_error(c.esperado)) << c.nombre;
   }
 }
+
+TEST(ExaminarSilueta, RejillaEnormeAMilColumnas) {
+  // With so flat an aspect the grid at 1000 columns would be too large, while
+  // the grid at 60 columns is not: the rule's failure stays inside the Ajuste
+  // and the analysis at 60 columns goes on; with Auto it ends the analysis.
+  const auto img = linea_de_180();
+  auto e = examinar_silueta(img, std::string("abc"), opciones(Columnas{60}, 1e-5f));
+  ASSERT_TRUE(e.ok());
+  EXPECT_EQ(e->medidas.ancho, 60u);
+  ASSERT_TRUE(e->ajuste.has_value());
+  EXPECT_EQ(e->ajuste->texto_letras, 3u);
+  ASSERT_TRUE(std::holds_alternative<Fallo>(e->ajuste->ancho_recomendado));
+  EXPECT_EQ(mensaje_de_error(std::get<Fallo>(e->ajuste->ancho_recomendado)),
+            mensaje_de_error(Opcion{regla::rejilla_enorme}));
+
+  auto a = examinar_silueta(img, std::string("abc"), opciones(Auto{}, 1e-5f));
+  ASSERT_FALSE(a.ok());
+  EXPECT_EQ(mensaje_de_error(a.fallo()), mensaje_de_error(Opcion{regla::rejilla_enorme}));
+}

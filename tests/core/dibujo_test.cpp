@@ -120,6 +120,8 @@ TEST(ComponerDibujo, Fallos) {
       {"rejilla enorme", figura, enorme, "hola", mensaje(Opcion{regla::rejilla_enorme})},
       {"rejilla de colores enorme", figura, enorme_color, "hola",
        mensaje(Opcion{regla::rejilla_enorme})},
+      {"rejilla enorme al buscar el ancho", figura, opciones(Auto{}, 1e-6f), "hola",
+       mensaje(Opcion{regla::rejilla_enorme})},
   };
   for (const auto& c : casos)
     EXPECT_EQ(dibujo(c.img, c.texto, c.o), "<" + c.esperado + ">") << c.nombre;

@@ -113,3 +113,11 @@ TEST(Informe, NumerosMasAnchosQueSuCampo) {
   ASSERT_GE(t.size(), fila.size());
   EXPECT_EQ(t.substr(t.size() - fila.size()), fila);
 }
+
+TEST(Informe, PlantillaVaciaNoDaFilas) {
+  Examen e = ejemplo();
+  e.medidas.plantilla.clear();
+  const std::string t = informe_de_analisis(e);
+  EXPECT_NE(t.find("Plantilla (letras por fila a la derecha):\n\nOtros anchos:"), std::string::npos)
+      << t;
+}
