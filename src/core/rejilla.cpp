@@ -1,0 +1,262 @@
+#include "core/rejilla.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/limites.hpp"
+
+namespace siluverso {
+
+namespace {
+
+constexpr uint64_t maximo = std::numeric_limits<uint64_t>::max();
+
+// The whole part of v as a count: negatives and not-a-number give 0, values
+// of 2^64 or more the largest count.
+uint64_t suelo(float v) {
+  if (!(v >= 0.0f)) return 0;
+  if (v >= 18446744073709551616.0f) return maximo;
+  return uint64_t(v);
+}
+
+uint64_t por_saturado(uint64_t a, uint64_t b) {
+  uint64_t p;
+  return __builtin_mul_overflow(a, b, &p) ? maximo : p;
+}
+
+// Whether the mask has pixels and a figure byte for each of them.
+bool tiene_pixeles(const Mascara& m) {
+  const uint64_t w = m.ancho_px, h = m.alto_px;
+  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
+}
+
+// The geometry of a grid, refused when it would have too many cells.
+Resultado<Geometria> geometria_admitida(const Mascara& m, uint64_t columnas, float aspecto) {
+  Geometria g = geometria(m.ancho_px, m.alto_px, columnas, aspecto);
+  if (por_saturado(g.filas, columnas) > limite::celdas_por_rejilla) return Opcion{regla::rejilla_enorme};
+  return g;
+}
+
+// Adds the figure bytes of the pixel rows [y0, y1) column by column.
+template <class T>
+void sumar_franja(const uint8_t* figura, uint64_t w, uint64_t y0, uint64_t y1, T* suma) {
+  std::fill(suma, suma + w, T(0));
+  for (uint64_t y = y0; y < y1; ++y) {
+    const uint8_t* fila = figura + y * w;
+    for (uint64_t x = 0; x < w; ++x) suma[x] = T(suma[x] + fila[x]);
+  }
+}
+
+// One grid row from the column sums of its band of `alto` pixel rows.
+template <class T>
+void celdas_de_franja(const Geometria& g, const T* suma, uint64_t alto, uint8_t* celdas) {
+  for (uint64_t c = 0; c < g.columnas; ++c) {
+    const auto [x0, x1] = g.columnas_px(c);
+    uint64_t figura = 0;
+    for (uint64_t x = x0; x < x1; ++x) figura += suma[x];
+    const uint64_t pixeles = alto * (x1 - x0);
+    // At least half of the cell's pixels are figure: 2F >= P.
+    celdas[c] = figura >= pixeles - figura;
+  }
+}
+
+// (c / 255)^2.2 for every byte c.
+const float* tabla_lineal() {
+  static const std::array<float, 256> tabla = [] {
+    std::array<float, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = std::pow(float(c) / 255.0f, 2.2f);
+    return t;
+  }();
+  return tabla.data();
+}
+
+// A mean in linear light back to a byte.
+uint8_t a_byte(float suma, float m) {
+  const float e = 1.0f / 2.2f;
+  const float v = std::round(std::pow(suma / m, e) * 255.0f);
+  return uint8_t(std::clamp(v, 0.0f, 255.0f));
+}
+
+// The mean colour, in linear light, of the figure pixels of one cell.
+Rgb color_de_celda(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
+                   std::pair<uint64_t, uint64_t> columnas, const float* lineal) {
+  float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
+  uint32_t cuenta = 0;
+  const uint64_t w = m.ancho_px;
+  for (uint64_t y = filas.first; y < filas.second; ++y) {
+    const uint8_t* figura = m.figura.data() + y * w;
+    const Rgb* colores = m.colores_px.data() + y * w;
+    for (uint64_t x = columnas.first; x < columnas.second; ++x) {
+      if (figura[x] == 0) continue;
+      rojo += lineal[colores[x].r];
+      verde += lineal[colores[x].g];
+      azul += lineal[colores[x].b];
+      ++cuenta;
+    }
+  }
+  const float media = cuenta == 0 ? 1.0f : float(cuenta);
+  return Rgb{a_byte(rojo, media), a_byte(verde, media), a_byte(azul, media)};
+}
+
+}  // namespace
+
+Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, float aspecto) {
+  Geometria g;
+  g.ancho_px = ancho_px;
+  g.alto_px = alto_px;
+  g.columnas = columnas;
+  g.cw = float(ancho_px) / float(columnas);
+  g.ch = aspecto * g.cw;
+  g.filas = std::max<uint64_t>(suelo(std::round(float(alto_px) / g.ch)), 1);
+  // Without pixels, or without columns, there is a single row.
+  if (ancho_px == 0 || alto_px == 0 || columnas == 0) g.filas = 1;
+  return g;
+}
+
+std::pair<uint64_t, uint64_t> Geometria::filas_px(uint64_t r) const {
+  if (alto_px == 0) return {0, 0};
+  const uint64_t y0 = std::min(suelo(float(r) * ch), alto_px - 1);
+  const uint64_t y1 = std::max(y0 + 1, std::min(suelo(float(r + 1) * ch), alto_px));
+  return {y0, y1};
+}
+
+std::pair<uint64_t, uint64_t> Geometria::columnas_px(uint64_t c) const {
+  if (ancho_px == 0) return {0, 0};
+  const uint64_t x0 = std::min(suelo(float(c) * cw), ancho_px - 1);
+  const uint64_t x1 = std::max(x0 + 1, std::min(suelo(float(c + 1) * cw), ancho_px));
+  return {x0, x1};
+}
+
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  auto admitida = geometria_admitida(mascara, columnas, aspecto);
+  if (!admitida) return std::move(admitida).fallo();
+  const Geometria& g = *admitida;
+  Rejilla rejilla;
+  rejilla.filas = g.filas;
+  rejilla.columnas = columnas;
+  rejilla.celdas.assign(g.filas * columnas, 0);
+  if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
+
+  const uint64_t w = mascara.ancho_px;
+  // Each band of pixel rows is summed column by column once; then every
+  // cell adds the sums of its pixel columns.  A band equal to the previous
+  // one (rows of cells pinned to the bottom, or cells under one pixel
+  // high) repeats the previous row.
+  std::vector<uint16_t> suma_corta;
+  std::vector<uint64_t> suma_larga;
+  uint64_t antes_y0 = maximo, antes_y1 = maximo;
+  for (uint64_t r = 0; r < g.filas; ++r) {
+    uint8_t* fila = rejilla.celdas.data() + r * columnas;
+    const auto [y0, y1] = g.filas_px(r);
+    if (y0 == antes_y0 && y1 == antes_y1) {
+      std::memcpy(fila, fila - columnas, columnas);
+      continue;
+    }
+    antes_y0 = y0;
+    antes_y1 = y1;
+    if (y1 - y0 <= std::numeric_limits<uint16_t>::max()) {
+      suma_corta.resize(w);
+      sumar_franja(mascara.figura.data(), w, y0, y1, suma_corta.data());
+      celdas_de_franja(g, suma_corta.data(), y1 - y0, fila);
+    } else {
+      suma_larga.resize(w);
+      sumar_franja(mascara.figura.data(), w, y0, y1, suma_larga.data());
+      celdas_de_franja(g, suma_larga.data(), y1 - y0, fila);
+    }
+  }
+  return rejilla;
+}
+
+Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
+                                             float aspecto) {
+  auto admitida = geometria_admitida(mascara, columnas, aspecto);
+  if (!admitida) return std::move(admitida).fallo();
+  const Geometria& g = *admitida;
+  RejillaColores rejilla;
+  rejilla.filas = g.filas;
+  rejilla.columnas = columnas;
+  rejilla.celdas.assign(g.filas * columnas, Rgb{});
+  // Without pixels, or without their colours, every cell stays black.
+  if (columnas == 0 || !tiene_pixeles(mascara) || mascara.colores_px.size() != mascara.figura.size())
+    return rejilla;
+
+  const float* lineal = tabla_lineal();
+  // Cells over the same pixels as the previous cell, or rows over the same
+  // pixel rows as the previous row, repeat its colours.
+  uint64_t antes_y0 = maximo, antes_y1 = maximo;
+  for (uint64_t r = 0; r < g.filas; ++r) {
+    Rgb* fila = rejilla.celdas.data() + r * columnas;
+    const auto filas_px = g.filas_px(r);
+    if (filas_px.first == antes_y0 && filas_px.second == antes_y1) {
+      std::copy(fila - columnas, fila, fila);
+      continue;
+    }
+    antes_y0 = filas_px.first;
+    antes_y1 = filas_px.second;
+    std::pair<uint64_t, uint64_t> antes_x{maximo, maximo};
+    for (uint64_t c = 0; c < columnas; ++c) {
+      const auto columnas_px = g.columnas_px(c);
+      fila[c] = columnas_px == antes_x ? fila[c - 1]
+                                       : color_de_celda(mascara, filas_px, columnas_px, lineal);
+      antes_x = columnas_px;
+    }
+  }
+  return rejilla;
+}
+
+Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas) {
+  auto rejilla = trazar_rejilla(silueta.mascara, columnas, silueta.aspecto);
+  if (!rejilla) return std::move(rejilla).fallo();
+  return uint64_t(std::count(rejilla->celdas.begin(), rejilla->celdas.end(), uint8_t(1)));
+}
+
+Mascara escalar_silueta(const Silueta& silueta, float escala) {
+  const Mascara& origen = silueta.mascara;
+  Mascara copia;
+  copia.ancho_px = origen.ancho_px;
+  copia.alto_px = origen.alto_px;
+  if (!tiene_pixeles(origen)) return copia;
+  const uint64_t w = origen.ancho_px, h = origen.alto_px, n = w * h;
+  const bool con_colores = origen.colores_px.size() == n;
+
+  // The source column of every x and the source row of every y (the
+  // largest count when the position falls outside the picture).
+  auto fuentes = [escala](uint64_t largo) {
+    const float centro = float(largo) * 0.5f;
+    std::vector<uint64_t> fuente(largo);
+    for (uint64_t i = 0; i < largo; ++i) {
+      const float s = ((float(i) + 0.5f) - centro) / escala + centro;
+      fuente[i] = s >= 0.0f && suelo(s) < largo ? suelo(s) : maximo;
+    }
+    return fuente;
+  };
+  const std::vector<uint64_t> columna = fuentes(w);
+  const std::vector<uint64_t> fila = fuentes(h);
+
+  copia.figura.assign(n, 0);
+  if (con_colores) copia.colores_px.assign(n, Rgb{});
+  const uint64_t* fuente = columna.data();
+  for (uint64_t y = 0; y < h; ++y) {
+    if (fila[y] == maximo) continue;  // stays empty and black
+    uint8_t* destino = copia.figura.data() + y * w;
+    Rgb* destino_colores = con_colores ? copia.colores_px.data() + y * w : nullptr;
+    if (y > 0 && fila[y] == fila[y - 1]) {  // the same source row as the row above
+      std::memcpy(destino, destino - w, w);
+      if (con_colores) std::copy(destino_colores - w, destino_colores, destino_colores);
+      continue;
+    }
+    const uint8_t* figura = origen.figura.data() + fila[y] * w;
+    for (uint64_t x = 0; x < w; ++x)
+      if (fuente[x] != maximo) destino[x] = figura[fuente[x]];
+    if (!con_colores) continue;
+    const Rgb* colores = origen.colores_px.data() + fila[y] * w;
+    for (uint64_t x = 0; x < w; ++x)
+      if (fuente[x] != maximo) destino_colores[x] = colores[fuente[x]];
+  }
+  return copia;
+}
+
+}  // namespace siluverso
