@@ -113,9 +113,24 @@ struct DecodificadorPng {
   }
 };
 
+// The allowance as the IHDR chunk alone tells it (a tRNS chunk can only
+// widen the layout): a picture too large fails even when the file ends
+// before its first IDAT chunk.
+bool excede_segun_ihdr(std::span<const uint8_t> datos) {
+  if (datos.size() < 26 || std::memcmp(&datos[12], "IHDR", 4) != 0) return false;
+  const auto be32 = [&](size_t i) {
+    return uint32_t(datos[i]) << 24 | uint32_t(datos[i + 1]) << 16 | uint32_t(datos[i + 2]) << 8 |
+           datos[i + 3];
+  };
+  const CabeceraPng c{be32(16), be32(20), datos[25], datos[24], false};
+  return c.ancho != 0 && c.alto != 0 &&
+         bytes_permitidos(c.ancho, c.alto, bytes_por_pixel(disposicion_de(c))) == 0;
+}
+
 }  // namespace
 
 Resultado<ImagenDecodificada> decodificar_png(std::span<const uint8_t> datos) {
+  if (excede_segun_ihdr(datos)) return memoria_excedida();
   DecodificadorPng d;
   LecturaPng& l = d.lectura;
   l.datos = datos.data();

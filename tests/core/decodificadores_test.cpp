@@ -178,6 +178,9 @@ TEST(Png, DatosCortados) {
 
 TEST(Png, PermisoDeMemoria) {
   espera_memoria(prueba::cabecera_png(100000, 100000, PNG_COLOR_TYPE_GRAY, 8));
+  // Also when the file ends right after its IHDR chunk.
+  espera_memoria(cortar(prueba::cabecera_png(100000, 100000, PNG_COLOR_TYPE_GRAY, 8), 33));
+  espera_memoria(cortar(prueba::cabecera_png(100000, 100000, PNG_COLOR_TYPE_GRAY, 8), 26));
   espera_memoria(prueba::cabecera_png(0x7FFFFFFF, 0x7FFFFFFF, PNG_COLOR_TYPE_RGB_ALPHA, 16));
   // Exactly 536870912 bytes passes the allowance (and the short data then
   // fails); one row more does not.
