@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace siluverso {
 
@@ -13,6 +14,11 @@ size_t fin_de_grafema(std::string_view texto, size_t inicio);
 
 // Number of extended grapheme clusters of the text.
 uint64_t contar_grafemas(std::string_view texto);
+
+// Appends to `fines` the byte offset just past each cluster of the text, in
+// order; the text must be no longer than UINT32_MAX bytes.  Quicker than
+// calling fin_de_grafema cluster by cluster.
+void fines_de_grafemas(std::string_view texto, std::vector<uint32_t>& fines);
 
 // Calls f(std::string_view cluster) for each cluster in order.
 template <class F>

@@ -49,6 +49,10 @@ struct ArgumentosCli {
 extern const char* const texto_de_uso;
 
 OrdenCli procesar_argumentos(std::vector<std::string> argumentos);
+// The first half of procesar_argumentos: the subcommand, the scan of the
+// options and the checks that follow it; the settings, or the order that
+// ends the command (an error, or the empty message for the usage text).
+std::variant<ArgumentosCli, Error> leer_argumentos(std::vector<std::string> argumentos);
 OrdenCli ejecutar_modo(ArgumentosCli argumentos);
 
 }  // namespace siluverso

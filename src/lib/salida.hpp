@@ -28,6 +28,9 @@ class SalidaEstandar {
 SalidaEstandar& salida_estandar();
 // Writes straight to file descriptor 2.
 std::optional<std::string> escribir_error_estandar(std::string_view bytes);
+// Writes every byte to a descriptor, resuming after signal interruptions and
+// partial writes; a reader that went away gives EPIPE's text, never SIGPIPE.
+std::optional<std::string> escribir_en_descriptor(int fd, std::string_view bytes);
 
 // Text of an operating-system error number: "{description} (os error {n})".
 std::string texto_de_errno(int numero);

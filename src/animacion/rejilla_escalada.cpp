@@ -1,0 +1,286 @@
+#include "animacion/rejilla_escalada.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "core/limites.hpp"
+
+namespace siluverso {
+
+namespace {
+
+// Where the pixels of one axis of the scaled copy come from.  Pixel p of the
+// copy lies at ((p + 0.5) - centre) / escala + centre of the source, in
+// floats step by step; it copies source pixel `origen[p]` when `dentro[p]`
+// is 1, and is background otherwise (origen[p] is then 0).  The position
+// along x depends on x alone and along y on y alone, so a pixel (x, y) is
+// inside exactly when both of its axes are.
+struct Mapa {
+  std::vector<uint64_t> origen;
+  std::vector<uint8_t> dentro;
+};
+
+Mapa mapa_de_eje(uint64_t largo, float escala) {
+  Mapa m;
+  m.origen.assign(largo, 0);
+  m.dentro.assign(largo, 0);
+  const float centro = float(largo) * 0.5f;
+  for (uint64_t p = 0; p < largo; ++p) {
+    const float s = ((float(p) + 0.5f) - centro) / escala + centro;
+    // Outside: negative or not a number, or a whole part of `largo` or more
+    // (the saturating floor of 2^64 or more is never below `largo`).
+    if (!(s >= 0.0f) || s >= 18446744073709551616.0f) continue;
+    const uint64_t k = uint64_t(s);
+    if (k >= largo) continue;
+    m.origen[p] = k;
+    m.dentro[p] = 1;
+  }
+  return m;
+}
+
+// The cell layout of a mask at `columnas` with `aspecto`, after the grid
+// size check of trazar_rejilla.
+struct Celdas {
+  Geometria g;
+  std::vector<std::pair<uint64_t, uint64_t>> columnas_px;
+};
+
+Resultado<Celdas> celdas_de(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  Celdas c;
+  c.g = geometria(mascara.ancho_px, mascara.alto_px, columnas, aspecto);
+  if (columnas != 0 && c.g.filas > limite::celdas_por_rejilla / columnas) {
+    return Opcion{regla::rejilla_enorme};
+  }
+  c.columnas_px.reserve(columnas);
+  for (uint64_t k = 0; k < columnas; ++k) c.columnas_px.push_back(c.g.columnas_px(k));
+  return c;
+}
+
+// The source columns that the pixels of one cell column copy, as masks over
+// the packed source row: the cell's figure pixels in one pixel row of the
+// copy are the sum over the masks of valor * popcount(row & mask).  A source
+// column copied k times by the cell lies in the mask of valor k.
+struct Muestra {
+  uint64_t valor = 0;
+  uint64_t primera = 0;  // first word of the row it covers
+  uint64_t cuantas = 0;  // words it covers
+  size_t inicio = 0;     // its words in Muestras::palabras
+};
+struct Muestras {
+  std::vector<Muestra> de;        // the masks of column c: de[desde[c]] to de[desde[c + 1] - 1]
+  std::vector<size_t> desde;
+  std::vector<uint64_t> palabras;
+};
+
+Muestras muestras_de_columnas(const Celdas& celdas, const Mapa& mx) {
+  Muestras r;
+  r.desde.push_back(0);
+  std::vector<std::pair<uint64_t, uint64_t>> veces;  // (times, source column)
+  std::vector<uint64_t> origen;
+  for (const auto& [x0, x1] : celdas.columnas_px) {
+    origen.clear();
+    for (uint64_t x = x0; x < x1; ++x) {
+      if (mx.dentro[x]) origen.push_back(mx.origen[x]);
+    }
+    std::sort(origen.begin(), origen.end());
+    veces.clear();
+    for (size_t i = 0; i < origen.size();) {
+      size_t j = i;
+      while (j < origen.size() && origen[j] == origen[i]) ++j;
+      veces.push_back({j - i, origen[i]});
+      i = j;
+    }
+    std::sort(veces.begin(), veces.end());
+    for (size_t i = 0; i < veces.size();) {
+      size_t j = i;
+      while (j < veces.size() && veces[j].first == veces[i].first) ++j;
+      Muestra m;
+      m.valor = veces[i].first;
+      m.primera = veces[i].second / 64;
+      m.cuantas = veces[j - 1].second / 64 - m.primera + 1;
+      m.inicio = r.palabras.size();
+      r.palabras.resize(r.palabras.size() + m.cuantas, 0);
+      for (size_t k = i; k < j; ++k) {
+        const uint64_t col = veces[k].second;
+        r.palabras[m.inicio + col / 64 - m.primera] |= uint64_t(1) << (col % 64);
+      }
+      r.de.push_back(m);
+      i = j;
+    }
+    r.desde.push_back(r.de.size());
+  }
+  return r;
+}
+
+// Whether the mask has pixels and a figure byte for each of them.
+bool tiene_pixeles(const Mascara& m) {
+  const uint64_t w = m.ancho_px, h = m.alto_px;
+  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
+}
+
+// (v / 255)^2.2 for every byte v, as the cell colours take it.
+const float* luz_lineal() {
+  static const auto tabla = [] {
+    std::vector<float> t(256);
+    for (int v = 0; v < 256; ++v) t[v] = std::pow(float(v) / 255.0f, 2.2f);
+    return t;
+  }();
+  return tabla.data();
+}
+
+uint8_t canal_de_celda(float suma, float m) {
+  const float e = 1.0f / 2.2f;
+  const float v = std::round(std::pow(suma / m, e) * 255.0f);
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return uint8_t(v);
+}
+
+}  // namespace
+
+FiguraEnBits figura_en_bits(const Mascara& mascara) {
+  FiguraEnBits r;
+  if (!tiene_pixeles(mascara)) return r;
+  r.palabras_por_fila = (mascara.ancho_px + 63) / 64;
+  r.palabras.assign(r.palabras_por_fila * mascara.alto_px, 0);
+  for (uint64_t y = 0; y < mascara.alto_px; ++y) {
+    const uint8_t* fila = mascara.figura.data() + y * mascara.ancho_px;
+    uint64_t* destino = r.palabras.data() + y * r.palabras_por_fila;
+    uint64_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight 0/1 bytes at a time: the product gathers byte i's low bit
+      // into bit 56 + i, with no carries between the partial products.
+      for (; x + 8 <= mascara.ancho_px; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, fila + x, 8);
+        v &= 0x0101010101010101u;
+        destino[x / 64] |= ((v * 0x0102040810204080u) >> 56) << (x % 64);
+      }
+    }
+    for (; x < mascara.ancho_px; ++x) destino[x / 64] |= uint64_t(fila[x] & 1) << (x % 64);
+  }
+  return r;
+}
+
+Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& bits,
+                                    float escala, uint64_t columnas) {
+  const Mascara& m = silueta.mascara;
+  auto celdas = celdas_de(m, columnas, silueta.aspecto);
+  if (!celdas) return std::move(celdas).fallo();
+  const Geometria& g = celdas->g;
+
+  Rejilla r;
+  r.filas = g.filas;
+  r.columnas = columnas;
+  r.celdas.assign(g.filas * columnas, 0);
+  if (columnas == 0 || !tiene_pixeles(m) || bits.palabras_por_fila != (m.ancho_px + 63) / 64 ||
+      bits.palabras.size() != bits.palabras_por_fila * m.alto_px) {
+    return r;
+  }
+
+  const Mapa my = mapa_de_eje(m.alto_px, escala);
+  const Muestras muestras = muestras_de_columnas(*celdas, mapa_de_eje(m.ancho_px, escala));
+
+  // Figure pixels of each cell column in a pixel row of the copy taken from
+  // one source row; consecutive pixel rows of the copy often share one.
+  std::vector<uint64_t> de_fila(columnas, 0);
+  uint64_t fila_hecha = UINT64_MAX;
+  auto contar_fila = [&](uint64_t fila) {
+    if (fila == fila_hecha) return;
+    fila_hecha = fila;
+    const uint64_t* f = bits.palabras.data() + fila * bits.palabras_por_fila;
+    for (uint64_t c = 0; c < columnas; ++c) {
+      uint64_t n = 0;
+      for (size_t k = muestras.desde[c]; k < muestras.desde[c + 1]; ++k) {
+        const Muestra& mu = muestras.de[k];
+        const uint64_t* mascara = muestras.palabras.data() + mu.inicio;
+        uint64_t unos = 0;
+        for (uint64_t w = 0; w < mu.cuantas; ++w) {
+          unos += uint64_t(std::popcount(f[mu.primera + w] & mascara[w]));
+        }
+        n += mu.valor * unos;
+      }
+      de_fila[c] = n;
+    }
+  };
+
+  std::vector<uint64_t> figura(columnas);
+  for (uint64_t fila = 0; fila < g.filas; ++fila) {
+    const auto [y0, y1] = g.filas_px(fila);
+    std::fill(figura.begin(), figura.end(), 0);
+    for (uint64_t y = y0; y < y1; ++y) {
+      if (!my.dentro[y]) continue;
+      contar_fila(my.origen[y]);
+      for (uint64_t c = 0; c < columnas; ++c) figura[c] += de_fila[c];
+    }
+    uint8_t* salida = r.celdas.data() + fila * columnas;
+    for (uint64_t c = 0; c < columnas; ++c) {
+      const auto [x0, x1] = celdas->columnas_px[c];
+      const uint64_t pixeles = (y1 - y0) * (x1 - x0);
+      salida[c] = 2 * figura[c] >= pixeles ? 1 : 0;
+    }
+  }
+  return r;
+}
+
+Resultado<RejillaColores> colores_escalados(const Silueta& silueta, float escala,
+                                            uint64_t columnas) {
+  const Mascara& m = silueta.mascara;
+  auto celdas = celdas_de(m, columnas, silueta.aspecto);
+  if (!celdas) return std::move(celdas).fallo();
+  const Geometria& g = celdas->g;
+
+  RejillaColores r;
+  r.filas = g.filas;
+  r.columnas = columnas;
+  r.celdas.assign(g.filas * columnas, Rgb{});
+  if (columnas == 0 || !tiene_pixeles(m)) return r;
+  const bool con_colores = m.colores_px.size() == m.figura.size();
+
+  const Mapa mx = mapa_de_eje(m.ancho_px, escala);
+  const Mapa my = mapa_de_eje(m.alto_px, escala);
+  const float* lineal = luz_lineal();
+
+  // The source columns of each cell column's pixels that fall inside, left
+  // to right.
+  std::vector<uint64_t> origen;
+  std::vector<size_t> desde = {0};
+  for (const auto& [x0, x1] : celdas->columnas_px) {
+    for (uint64_t x = x0; x < x1; ++x) {
+      if (mx.dentro[x]) origen.push_back(mx.origen[x]);
+    }
+    desde.push_back(origen.size());
+  }
+
+  for (uint64_t fila = 0; fila < g.filas; ++fila) {
+    const auto [y0, y1] = g.filas_px(fila);
+    for (uint64_t c = 0; c < columnas; ++c) {
+      // The figure pixels of the cell in the copy, row by row and left to
+      // right, summed in linear light in that order.
+      float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
+      uint32_t cuenta = 0;
+      for (uint64_t y = y0; y < y1; ++y) {
+        if (!my.dentro[y]) continue;
+        const uint64_t base = my.origen[y] * m.ancho_px;
+        for (size_t k = desde[c]; k < desde[c + 1]; ++k) {
+          const uint64_t p = base + origen[k];
+          if (!m.figura[p]) continue;
+          const Rgb px = con_colores ? m.colores_px[p] : Rgb{};
+          rojo += lineal[px.r];
+          verde += lineal[px.g];
+          azul += lineal[px.b];
+          ++cuenta;
+        }
+      }
+      const float n = float(cuenta == 0 ? 1 : cuenta);
+      r.celdas[fila * columnas + c] =
+          Rgb{canal_de_celda(rojo, n), canal_de_celda(verde, n), canal_de_celda(azul, n)};
+    }
+  }
+  return r;
+}
+
+}  // namespace siluverso

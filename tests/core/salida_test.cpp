@@ -1,0 +1,93 @@
+#include "lib/salida.hpp"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "captura.hpp"
+
+namespace siluverso {
+namespace {
+
+TEST(Salida, EsperaElFinDeLineaOElVaciado) {
+  prueba::CapturaDeSalida captura;
+  SalidaEstandar& salida = salida_estandar();
+  ASSERT_FALSE(salida.escribir("abc"));
+  EXPECT_EQ(captura.tamano(), 0u);
+  ASSERT_FALSE(salida.escribir("d\ne\nf"));
+  EXPECT_EQ(captura.tamano(), 7u);  // "abcd\ne\n"
+  ASSERT_FALSE(salida.escribir("g"));
+  EXPECT_EQ(captura.tamano(), 7u);
+  ASSERT_FALSE(salida.vaciar());
+  EXPECT_EQ(captura.terminar(), "abcd\ne\nfg");
+}
+
+TEST(Salida, UnaLineaLargaSaleSinEsperar) {
+  prueba::CapturaDeSalida captura;
+  std::string largo(100000, 'x');
+  ASSERT_FALSE(salida_estandar().escribir(largo));
+  EXPECT_EQ(captura.tamano(), largo.size());
+  ASSERT_FALSE(salida_estandar().vaciar());
+  EXPECT_EQ(captura.terminar(), largo);
+}
+
+TEST(Salida, TextoDeErrno) {
+  EXPECT_EQ(texto_de_errno(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(texto_de_errno(EPIPE), "Broken pipe (os error 32)");
+}
+
+TEST(Salida, UnDescriptorCerradoDaSuError) {
+  std::fflush(stdout);
+  int guardado = dup(1);
+  close(1);
+  SalidaEstandar& salida = salida_estandar();
+  std::optional<std::string> error = salida.escribir("hola\n");
+  // What could not be written is dropped, not kept for a later write.
+  std::optional<std::string> vaciado = salida.vaciar();
+  dup2(guardado, 1);
+  close(guardado);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "Bad file descriptor (os error 9)");
+  EXPECT_FALSE(vaciado);
+}
+
+// A reader that went away gives "Broken pipe" instead of a SIGPIPE that
+// would end the process, and the thread's signal state is left as it was.
+TEST(Salida, UnaTuberiaRotaEsUnError) {
+  ASSERT_EQ(signal(SIGPIPE, SIG_DFL) == SIG_ERR, false);
+  int tubo[2];
+  ASSERT_EQ(pipe(tubo), 0);
+  close(tubo[0]);
+  std::fflush(stdout);
+  int guardado = dup(1);
+  dup2(tubo[1], 1);
+  close(tubo[1]);
+  std::optional<std::string> error = salida_estandar().escribir("hola\n");
+  dup2(guardado, 1);
+  close(guardado);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "Broken pipe (os error 32)");
+  sigset_t pendientes;
+  sigpending(&pendientes);
+  EXPECT_FALSE(sigismember(&pendientes, SIGPIPE));
+  sigset_t mascara;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mascara);
+  EXPECT_FALSE(sigismember(&mascara, SIGPIPE));
+
+  ASSERT_EQ(pipe(tubo), 0);
+  close(tubo[0]);
+  int guardado_2 = dup(2);
+  dup2(tubo[1], 2);
+  close(tubo[1]);
+  std::optional<std::string> error_2 = escribir_error_estandar("x");
+  dup2(guardado_2, 2);
+  close(guardado_2);
+  ASSERT_TRUE(error_2);
+  EXPECT_EQ(*error_2, "Broken pipe (os error 32)");
+}
+
+}  // namespace
+}  // namespace siluverso
