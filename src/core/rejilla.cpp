@@ -51,11 +51,30 @@ void sumar_franja(const uint8_t* figura, uint64_t w, uint64_t y0, uint64_t y1, T
   }
 }
 
+// The pixel columns of every cell column, worked out once per grid when
+// there are not too many of them, else again for every row.
+class RangosDeColumnas {
+ public:
+  explicit RangosDeColumnas(const Geometria& g) : g_(g) {
+    if (g.columnas > (uint64_t(1) << 16)) return;
+    rangos_.resize(g.columnas);
+    for (uint64_t c = 0; c < g.columnas; ++c) rangos_[c] = g.columnas_px(c);
+  }
+  std::pair<uint64_t, uint64_t> operator()(uint64_t c) const {
+    return rangos_.empty() ? g_.columnas_px(c) : rangos_[c];
+  }
+
+ private:
+  const Geometria& g_;
+  std::vector<std::pair<uint64_t, uint64_t>> rangos_;
+};
+
 // One grid row from the column sums of its band of `alto` pixel rows.
 template <class T>
-void celdas_de_franja(const Geometria& g, const T* suma, uint64_t alto, uint8_t* celdas) {
-  for (uint64_t c = 0; c < g.columnas; ++c) {
-    const auto [x0, x1] = g.columnas_px(c);
+void celdas_de_franja(const RangosDeColumnas& rango, uint64_t columnas, const T* suma,
+                      uint64_t alto, uint8_t* celdas) {
+  for (uint64_t c = 0; c < columnas; ++c) {
+    const auto [x0, x1] = rango(c);
     uint64_t figura = 0;
     for (uint64_t x = x0; x < x1; ++x) figura += suma[x];
     const uint64_t pixeles = alto * (x1 - x0);
@@ -156,6 +175,7 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
   rejilla.columnas = columnas;
   rejilla.celdas.assign(g.filas * columnas, 0);
   if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
+  const RangosDeColumnas rango(g);
 
   const uint64_t w = mascara.ancho_px;
   // Each band of pixel rows is summed column by column once; then every
@@ -177,11 +197,11 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
     if (y1 - y0 <= std::numeric_limits<uint16_t>::max()) {
       suma_corta.resize(w);
       sumar_franja(mascara.figura.data(), w, y0, y1, suma_corta.data());
-      celdas_de_franja(g, suma_corta.data(), y1 - y0, fila);
+      celdas_de_franja(rango, columnas, suma_corta.data(), y1 - y0, fila);
     } else {
       suma_larga.resize(w);
       sumar_franja(mascara.figura.data(), w, y0, y1, suma_larga.data());
-      celdas_de_franja(g, suma_larga.data(), y1 - y0, fila);
+      celdas_de_franja(rango, columnas, suma_larga.data(), y1 - y0, fila);
     }
   }
   return rejilla;
@@ -199,6 +219,7 @@ Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t co
   // Without pixels, or without their colours, every cell stays black.
   const bool con_colores = mascara.colores_px.size() == mascara.figura.size();
   if (columnas == 0 || !tiene_pixeles(mascara) || !con_colores) return rejilla;
+  const RangosDeColumnas rango(g);
 
   const float* lineal = tabla_lineal();
   // Cells over the same pixels as the previous cell, or rows over the same
@@ -221,7 +242,7 @@ Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t co
       std::pair<uint64_t, uint64_t> ultima{maximo, maximo};
       int cuantas = 0;
       for (; c < columnas; ++c) {
-        const auto columnas_px = g.columnas_px(c);
+        const auto columnas_px = rango(c);
         if (columnas_px == ultima) continue;
         if (cuantas == celdas_a_la_vez) break;
         distintas[cuantas++] = ultima = columnas_px;
@@ -231,7 +252,7 @@ Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t co
       int q = -1;
       ultima = {maximo, maximo};
       for (uint64_t d = inicio; d < c; ++d) {
-        const auto columnas_px = g.columnas_px(d);
+        const auto columnas_px = rango(d);
         if (columnas_px != ultima) ++q;
         ultima = columnas_px;
         fila[d] = calculados[q];
