@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "animacion/rejilla_escalada.hpp"
 #include "core/dibujo.hpp"
