@@ -121,6 +121,32 @@ bool tiene_pixeles(const Mascara& m) {
   return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
 }
 
+// Counting bits is most of the work of a scaled grid: where the processor
+// has an instruction for it, a copy of this function uses it.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#define CON_POPCNT __attribute__((target_clones("popcnt", "default")))
+#else
+#define CON_POPCNT
+#endif
+
+// The figure pixels of every cell column in one pixel row of the copy,
+// from the packed source row it copies.
+CON_POPCNT void contar_en_fila(const uint64_t* fila, const Muestras& muestras, uint64_t* de_fila) {
+  const size_t columnas = muestras.desde.size() - 1;
+  for (size_t c = 0; c < columnas; ++c) {
+    uint64_t n = 0;
+    for (size_t k = muestras.desde[c]; k < muestras.desde[c + 1]; ++k) {
+      const Muestra& mu = muestras.de[k];
+      const uint64_t* mascara = muestras.palabras.data() + mu.inicio;
+      const uint64_t* palabras = fila + mu.primera;
+      uint64_t unos = 0;
+      for (uint64_t w = 0; w < mu.cuantas; ++w) unos += uint64_t(std::popcount(palabras[w] & mascara[w]));
+      n += mu.valor * unos;
+    }
+    de_fila[c] = n;
+  }
+}
+
 // (v / 255)^2.2 for every byte v, as the cell colours take it.
 const float* luz_lineal() {
   static const auto tabla = [] {
@@ -191,20 +217,7 @@ Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& 
   auto contar_fila = [&](uint64_t fila) {
     if (fila == fila_hecha) return;
     fila_hecha = fila;
-    const uint64_t* f = bits.palabras.data() + fila * bits.palabras_por_fila;
-    for (uint64_t c = 0; c < columnas; ++c) {
-      uint64_t n = 0;
-      for (size_t k = muestras.desde[c]; k < muestras.desde[c + 1]; ++k) {
-        const Muestra& mu = muestras.de[k];
-        const uint64_t* mascara = muestras.palabras.data() + mu.inicio;
-        uint64_t unos = 0;
-        for (uint64_t w = 0; w < mu.cuantas; ++w) {
-          unos += uint64_t(std::popcount(f[mu.primera + w] & mascara[w]));
-        }
-        n += mu.valor * unos;
-      }
-      de_fila[c] = n;
-    }
+    contar_en_fila(bits.palabras.data() + fila * bits.palabras_por_fila, muestras, de_fila.data());
   };
 
   std::vector<uint64_t> figura(columnas);

@@ -115,10 +115,10 @@ TEST(RejillaEscalada, RejillaDemasiadoGrande) {
   const Silueta s = silueta_de_prueba(4, 4, 1e-30f, 3);
   auto r = rejilla_escalada(s, figura_en_bits(s.mascara), 0.5f, 4);
   ASSERT_FALSE(r);
-  EXPECT_EQ(std::get<Opcion>(r.fallo()).regla, regla::rejilla_enorme);
+  EXPECT_STREQ(std::get<Opcion>(r.fallo()).regla, regla::rejilla_enorme);
   auto c = colores_escalados(s, 0.5f, 4);
   ASSERT_FALSE(c);
-  EXPECT_EQ(std::get<Opcion>(c.fallo()).regla, regla::rejilla_enorme);
+  EXPECT_STREQ(std::get<Opcion>(c.fallo()).regla, regla::rejilla_enorme);
 }
 
 TEST(RejillaEscalada, FiguraEnBits) {
