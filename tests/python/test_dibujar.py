@@ -75,8 +75,8 @@ def test_ancho_auto_no_cabe(rect):
     )
 
 
-def test_ancho_booleano_es_una_columna(rect):
-    assert siluverso.dibujar(rect, "x", ancho=True) == siluverso.dibujar(rect, "x", ancho=1)
+def test_ancho_booleano_es_una_columna(png):
+    assert siluverso.dibujar(png, "x", ancho=True) == siluverso.dibujar(png, "x", ancho=1) == "x"
 
 
 def test_aspecto_entero(png):
