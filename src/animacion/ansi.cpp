@@ -106,29 +106,24 @@ Rgb color_del_degradado(uint64_t f, uint64_t d, std::span<const Rgb> colores) {
 
 }  // namespace
 
+namespace ansi_detalle {
+
+size_t tras_escape(std::string_view linea, size_t i, std::optional<Rgb>& tinta) {
+  if (i + 1 < linea.size() && linea[i + 1] == '[') {
+    size_t j = i + 2;
+    while (j < linea.size() && !es_letra_ascii(linea[j])) ++j;
+    aplicar_parametros(linea.substr(i + 2, j - (i + 2)), tinta);
+    return j < linea.size() ? j + 1 : j;
+  }
+  // An escape that starts no control sequence is dropped.
+  return i + 1;
+}
+
+}  // namespace ansi_detalle
+
 std::vector<Celda> celdas_ansi(std::string_view linea) {
   std::vector<Celda> celdas;
-  std::optional<Rgb> tinta;
-  size_t i = 0;
-  while (i < linea.size()) {
-    if (linea[i] == ESC) {
-      if (i + 1 < linea.size() && linea[i + 1] == '[') {
-        size_t j = i + 2;
-        while (j < linea.size() && !es_letra_ascii(linea[j])) ++j;
-        aplicar_parametros(linea.substr(i + 2, j - (i + 2)), tinta);
-        i = j < linea.size() ? j + 1 : j;
-      } else {
-        // An escape that starts no control sequence is dropped.
-        ++i;
-      }
-      continue;
-    }
-    size_t fin = linea.find(ESC, i);
-    if (fin == std::string_view::npos) fin = linea.size();
-    por_cada_grafema(linea.substr(i, fin - i),
-                     [&](std::string_view g) { celdas.push_back(Celda{g, tinta}); });
-    i = fin;
-  }
+  por_cada_celda(linea, [&](const Celda& c) { celdas.push_back(c); });
   return celdas;
 }
 
@@ -136,50 +131,96 @@ std::vector<std::vector<std::string_view>> letras_de_lineas(std::string_view tex
   std::vector<std::vector<std::string_view>> lineas;
   por_cada_linea(texto, [&](std::string_view linea) {
     std::vector<std::string_view> letras;
-    for (const Celda& c : celdas_ansi(linea)) letras.push_back(c.grafema);
+    por_cada_celda(linea, [&](const Celda& c) { letras.push_back(c.grafema); });
     lineas.push_back(std::move(letras));
   });
   return lineas;
 }
 
-std::string degradado_ansi(std::string_view texto, std::span<const Rgb> colores) {
-  if (colores.empty()) return std::string(texto);
-  const auto lineas = letras_de_lineas(texto);
+namespace {
+
+// The gradient written into one of two sinks: a count of its bytes, or the
+// text itself.  The letters are read twice (the longest line first), never
+// kept.
+struct Contar {
+  uint64_t bytes = 0;
+  void texto(std::string_view s) { bytes += s.size(); }
+  void codigo(const Rgb& c) { bytes += 10 + cifras(c.r) + cifras(c.g) + cifras(c.b); }
+  static uint64_t cifras(uint8_t v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
+};
+struct Escribir {
+  std::string& r;
+  void texto(std::string_view s) { r += s; }
+  void codigo(const Rgb& c) {
+    r += "\x1b[38;2;";
+    escribir_byte(r, c.r);
+    r += ';';
+    escribir_byte(r, c.g);
+    r += ';';
+    escribir_byte(r, c.b);
+    r += 'm';
+  }
+};
+
+template <class Sumidero>
+void degradar(std::string_view texto, std::span<const Rgb> colores, Sumidero& s) {
   uint64_t m = 0;
-  for (const auto& l : lineas) m = std::max<uint64_t>(m, l.size());
+  por_cada_linea(texto, [&](std::string_view linea) {
+    uint64_t n = 0;
+    por_cada_celda(linea, [&](const Celda&) { ++n; });
+    m = std::max(m, n);
+  });
   const uint64_t d = m >= 3 ? m - 1 : 1;
 
-  std::string r;
-  r.reserve(texto.size() + texto.size() / 2);
   bool primera = true;
-  for (const auto& letras : lineas) {
-    if (!primera) r += '\n';
+  por_cada_linea(texto, [&](std::string_view linea) {
+    if (!primera) s.texto("\n");
     primera = false;
     bool con_codigo = false;
     Rgb ultimo;
-    for (uint64_t f = 0; f < letras.size(); ++f) {
-      const std::string_view letra = letras[f];
+    uint64_t f = 0;
+    por_cada_celda(linea, [&](const Celda& celda) {
+      const std::string_view letra = celda.grafema;
+      const uint64_t indice = f++;
       if (letra == " ") {
-        r += letra;
-        continue;
+        s.texto(letra);
+        return;
       }
-      const Rgb c = colores.size() == 1 ? colores[0] : color_del_degradado(f, d, colores);
+      const Rgb c = colores.size() == 1 ? colores[0] : color_del_degradado(indice, d, colores);
       if (!con_codigo || c != ultimo) {
-        r += "\x1b[38;2;";
-        escribir_byte(r, c.r);
-        r += ';';
-        escribir_byte(r, c.g);
-        r += ';';
-        escribir_byte(r, c.b);
-        r += 'm';
+        s.codigo(c);
         con_codigo = true;
         ultimo = c;
       }
-      r += letra;
-    }
-    if (con_codigo) r += "\x1b[0m";
-  }
+      s.texto(letra);
+    });
+    if (con_codigo) s.texto("\x1b[0m");
+  });
+}
+
+}  // namespace
+
+std::string degradado_ansi(std::string_view texto, std::span<const Rgb> colores) {
+  std::string r;
+  r.reserve(largo_del_degradado(texto, colores));
+  degradado_ansi_en(r, texto, colores);
   return r;
+}
+
+void degradado_ansi_en(std::string& destino, std::string_view texto, std::span<const Rgb> colores) {
+  if (colores.empty()) {
+    destino += texto;
+    return;
+  }
+  Escribir e{destino};
+  degradar(texto, colores, e);
+}
+
+uint64_t largo_del_degradado(std::string_view texto, std::span<const Rgb> colores) {
+  if (colores.empty()) return texto.size();
+  Contar c;
+  degradar(texto, colores, c);
+  return c.bytes;
 }
 
 }  // namespace siluverso

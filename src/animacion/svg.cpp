@@ -29,7 +29,22 @@ void por_cada_linea(std::string_view texto, F&& f) {
   }
 }
 
-void escribir_color(std::string& r, Rgb c) {
+// The document's bytes go to one of two sinks: the text itself, or a count
+// (to check the output limit before anything is built).
+struct Cuenta {
+  uint64_t bytes = 0;
+  Cuenta& operator+=(std::string_view s) {
+    bytes += s.size();
+    return *this;
+  }
+  Cuenta& operator+=(char) {
+    ++bytes;
+    return *this;
+  }
+};
+
+template <class R>
+void escribir_color(R& r, Rgb c) {
   static const char hex[] = "0123456789abcdef";
   r += '#';
   for (uint8_t v : {c.r, c.g, c.b}) {
@@ -105,7 +120,8 @@ bool celda_en_blanco(std::string_view g) {
 }
 
 // The letter as XML text: "&", "<" and ">" escaped.
-void escribir_letra(std::string& r, std::string_view g) {
+template <class R>
+void escribir_letra(R& r, std::string_view g) {
   por_cada_caracter_xml(g, [&](std::string_view c) {
     switch (c[0]) {
       case '&': r += "&amp;"; break;
@@ -124,17 +140,18 @@ struct Geometria {
 };
 
 // The text element of one line, when it has runs.
-void escribir_linea(std::string& r, std::string_view linea, uint64_t j, const Geometria& g) {
-  const auto celdas = celdas_ansi(linea);
+template <class R>
+void escribir_linea(R& r, std::string_view linea, uint64_t j, const Geometria& g) {
   bool abierta = false;       // a text element has been opened
   bool en_tramo = false;      // a run is open
   std::optional<Rgb> tinta;  // the open run's colour
-  for (size_t c = 0; c < celdas.size(); ++c) {
-    const Celda& celda = celdas[c];
+  uint64_t c = 0;             // the cell's index
+  por_cada_celda(linea, [&](const Celda& celda) {
+    const uint64_t indice = c++;
     if (celda_en_blanco(celda.grafema)) {
       if (en_tramo) r += "</tspan>";
       en_tramo = false;
-      continue;
+      return;
     }
     if (en_tramo && celda.tinta != tinta) {
       r += "</tspan>";
@@ -148,7 +165,7 @@ void escribir_linea(std::string& r, std::string_view linea, uint64_t j, const Ge
         r += "\">";
         abierta = true;
       }
-      const float x = float(c) * g.cw + g.m;
+      const float x = float(indice) * g.cw + g.m;
       r += "<tspan x=\"";
       r += num_fijo(x, 1);
       r += '"';
@@ -162,7 +179,7 @@ void escribir_linea(std::string& r, std::string_view linea, uint64_t j, const Ge
       tinta = celda.tinta;
     }
     escribir_letra(r, celda.grafema);
-  }
+  });
   if (en_tramo) r += "</tspan>";
   if (abierta) r += "</text>";
 }
@@ -184,7 +201,9 @@ Resultado<std::string> svg_de_fotogramas(std::span<const std::string> fotogramas
     uint64_t k = 0;
     por_cada_linea(f, [&](std::string_view linea) {
       ++k;
-      columnas = std::max<uint64_t>(columnas, celdas_ansi(linea).size());
+      uint64_t celdas = 0;
+      por_cada_celda(linea, [&](const Celda&) { ++celdas; });
+      columnas = std::max(columnas, celdas);
     });
     lineas = std::max(lineas, k);
   }
@@ -240,24 +259,28 @@ Resultado<std::string> svg_de_fotogramas(std::span<const std::string> fotogramas
     r += "\"/>";
   }
 
-  bool enorme = false;
-  for (uint64_t k = 0; k < n && !enorme; ++k) {
-    if (n == 1) {
-      r += "<g>";
-    } else {
-      r += "<g class=\"f\" style=\"animation-delay:";
-      r += num_fijo(float(k) * opciones.intervalo, 3);
-      r += k == 0 ? "s\">" : "s\" opacity=\"0\">";
+  // The frames' groups, counted first so that no document beyond the
+  // output limit is ever built.
+  auto grupos = [&](auto& r) {
+    for (uint64_t k = 0; k < n; ++k) {
+      if (n == 1) {
+        r += "<g>";
+      } else {
+        r += "<g class=\"f\" style=\"animation-delay:";
+        r += num_fijo(float(k) * opciones.intervalo, 3);
+        r += k == 0 ? "s\">" : "s\" opacity=\"0\">";
+      }
+      uint64_t j = 0;
+      por_cada_linea(fotogramas[k], [&](std::string_view linea) { escribir_linea(r, linea, j++, g); });
+      r += "</g>";
     }
-    uint64_t j = 0;
-    por_cada_linea(fotogramas[k], [&](std::string_view linea) {
-      if (enorme) return;
-      escribir_linea(r, linea, j++, g);
-      enorme = r.size() > limite::bytes_de_salida;
-    });
-    r += "</g>";
-  }
-  if (enorme) return Opcion{regla::salida_enorme};
+  };
+  Cuenta cuenta;
+  grupos(cuenta);
+  const uint64_t total = r.size() + cuenta.bytes + 6;
+  if (total > limite::bytes_de_salida) return Opcion{regla::salida_enorme};
+  r.reserve(total);
+  grupos(r);
   r += "</svg>";
   return r;
 }

@@ -1,13 +1,13 @@
 #include "lib/cargar_imagen.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -282,41 +282,59 @@ struct Descriptor {
   }
 };
 
-// A read-only mapping of a whole regular file, unmapped on every path.
-struct Proyeccion {
-  void* inicio = MAP_FAILED;
-  size_t largo = 0;
-  Proyeccion() = default;
-  Proyeccion(const Proyeccion&) = delete;
-  Proyeccion& operator=(const Proyeccion&) = delete;
-  ~Proyeccion() {
-    if (inicio != MAP_FAILED) ::munmap(inicio, largo);
+// A file is read whole, up to this many bytes; more is refused as too much
+// memory.
+constexpr uint64_t limite_de_lectura = 2 * limite::bytes_de_imagen;
+
+// The bytes of a file, read into memory (never mapped: a file that another
+// process cuts short while it is being decoded must not take the process
+// down).
+struct Contenido {
+  std::unique_ptr<uint8_t[]> datos;
+  size_t capacidad = 0;
+  size_t tamano = 0;
+
+  bool crecer(size_t nueva) {
+    std::unique_ptr<uint8_t[]> otros(new (std::nothrow) uint8_t[nueva]);
+    if (!otros) return false;
+    if (tamano != 0) std::memcpy(otros.get(), datos.get(), tamano);
+    datos = std::move(otros);
+    capacidad = nueva;
+    return true;
   }
 };
 
-// A file that is not a regular file (a pipe, a device) is read whole, up to
-// this many bytes; more is refused as too much memory.
-constexpr uint64_t limite_de_lectura = 2 * limite::bytes_de_imagen;
-
-// Reads all that is left of `fd` into `destino`; 0, or the error number.
-int leer_todo(int fd, std::vector<uint8_t>& destino, bool& excedido) {
-  constexpr size_t trozo = 1 << 16;
+// Reads `fd` to its end into `c`; `previsto` (the size the system reports
+// for a regular file, else 0) sizes the buffer, but the reading goes on to
+// the end of the file whatever it turns out to be: the file may shrink or
+// grow meanwhile.  0 on success, else the error number; `excedido` when the
+// file is longer than the limit.
+int leer_todo(int fd, uint64_t previsto, Contenido& c, bool& excedido) {
+  constexpr size_t minimo = size_t(1) << 16;
   excedido = false;
+  // One byte more than expected, so that the end is seen without growing.
+  if (!c.crecer(size_t(std::clamp<uint64_t>(previsto + 1, minimo, limite_de_lectura + 1)))) {
+    excedido = true;
+    return 0;
+  }
   for (;;) {
-    if (destino.size() >= limite_de_lectura) {
-      excedido = true;
-      return 0;
+    if (c.tamano == c.capacidad) {
+      if (c.capacidad > limite_de_lectura) {
+        excedido = true;
+        return 0;
+      }
+      if (!c.crecer(size_t(std::min<uint64_t>(2 * uint64_t(c.capacidad), limite_de_lectura + 1)))) {
+        excedido = true;
+        return 0;
+      }
     }
-    const size_t antes = destino.size();
-    destino.resize(antes + trozo);
-    const ssize_t n = ::read(fd, destino.data() + antes, trozo);
+    const ssize_t n = ::read(fd, c.datos.get() + c.tamano, c.capacidad - c.tamano);
     if (n < 0) {
-      destino.resize(antes);
       if (errno == EINTR) continue;
       return errno;
     }
-    destino.resize(antes + static_cast<size_t>(n));
     if (n == 0) return 0;
+    c.tamano += static_cast<size_t>(n);
   }
 }
 
@@ -405,25 +423,18 @@ Resultado<ImagenDecodificada> cargar_imagen_de_ruta(std::string_view ruta) {
   if (!formato) return extension_desconocida(*extension);
   if (!disponible(*formato)) return formato_no_disponible(*formato);
 
-  // A regular file is mapped and decoded in place; anything else (a pipe, a
-  // device, a file whose size the system does not report) is read whole.
+  // A file larger than the limit is refused before it is read.
   struct stat estado {};
   if (::fstat(archivo.fd, &estado) != 0) return error_de_sistema(errno);
-  if (S_ISREG(estado.st_mode) && estado.st_size > 0) {
-    Proyeccion mapa;
-    mapa.largo = static_cast<size_t>(estado.st_size);
-    mapa.inicio = ::mmap(nullptr, mapa.largo, PROT_READ, MAP_PRIVATE, archivo.fd, 0);
-    if (mapa.inicio != MAP_FAILED) {
-      ::madvise(mapa.inicio, mapa.largo, MADV_SEQUENTIAL);
-      return decodificar(*formato, {static_cast<const uint8_t*>(mapa.inicio), mapa.largo});
-    }
-  }
-  std::vector<uint8_t> contenido;
+  const uint64_t previsto =
+      S_ISREG(estado.st_mode) && estado.st_size > 0 ? uint64_t(estado.st_size) : 0;
+  if (previsto > limite_de_lectura) return memoria_excedida();
+  Contenido contenido;
   bool excedido = false;
-  const int numero = leer_todo(archivo.fd, contenido, excedido);
+  const int numero = leer_todo(archivo.fd, previsto, contenido, excedido);
   if (numero != 0) return error_de_sistema(numero);
   if (excedido) return memoria_excedida();
-  return decodificar(*formato, contenido);
+  return decodificar(*formato, {contenido.datos.get(), contenido.tamano});
 }
 
 Resultado<ImagenDecodificada> cargar_imagen(const Imagen& imagen) {

@@ -22,6 +22,7 @@
 #include "lib/cargar_imagen.hpp"
 #include "lib/cli.hpp"
 #include "lib/informe.hpp"
+#include "lib/reproductor.hpp"
 #include "lib/salida.hpp"
 
 namespace siluverso {
@@ -203,6 +204,11 @@ OrdenCli ejecutar_modo(ArgumentosCli a) {
     return Mostrar{*a.ruta_svg + ": " + std::to_string(fotogramas.size()) + " fotograma(s)"};
   }
   if (a.modo == ModoCli::Animar) {
+    // Frames that could not be prepared for playing are refused here, with
+    // the other failures of the command line.
+    if (bytes_preparados(fotogramas, colores) > limite::bytes_de_salida) {
+      return Error{mensaje_de_error(Opcion{regla::salida_enorme})};
+    }
     Reproducir orden;
     // The terminal test is made here alone: a redirected output gets one pass.
     orden.veces = a.veces;
@@ -213,6 +219,11 @@ OrdenCli ejecutar_modo(ArgumentosCli a) {
     return orden;
   }
   if (colores.empty()) return Mostrar{std::move(fotogramas[0])};
+  // A gradient writes a code before nearly every letter of a short line:
+  // a drawing near the output limit could grow far beyond it.
+  if (largo_del_degradado(fotogramas[0], colores) > limite::bytes_de_salida) {
+    return Error{mensaje_de_error(Opcion{regla::salida_enorme})};
+  }
   return Mostrar{degradado_ansi(fotogramas[0], colores)};
 }
 

@@ -160,7 +160,9 @@ std::optional<Fallo> leer_cabecera(std::span<const uint8_t> d, Cabecera& c) {
 
   const uint32_t desplazamiento = u32(&d[10]);
   if (desplazamiento < 14 + c.tamano) return fallo_bmp("invalid pixel data offset");
-  if (desplazamiento >= d.size()) return corto;
+  // Whether the data reaches that far is asked once the size has passed
+  // the allowance: a header alone that declares a huge picture is refused
+  // for its size.
   c.inicio_pixeles = desplazamiento;
   return std::nullopt;
 }
@@ -312,6 +314,7 @@ Resultado<ImagenDecodificada> decodificar_bmp(std::span<const uint8_t> datos) {
   const Disposicion disposicion = rle || con_alfa ? Disposicion::Rgba8 : Disposicion::Rgb8;
   const uint64_t bytes = bytes_permitidos(c.ancho, c.alto, bytes_por_pixel(disposicion));
   if (bytes == 0) return memoria_excedida();
+  if (c.inicio_pixeles >= datos.size()) return fallo_bmp("unexpected end of data");
   if (!rle) {
     const uint64_t bits_por_fila = uint64_t(c.ancho) * c.bits;
     const uint64_t paso = (bits_por_fila + 31) / 32 * 4;

@@ -11,13 +11,14 @@ namespace siluverso::py {
 inline bool hay_senal() { return PyErr_CheckSignals() != 0; }
 
 // Success gives true.  Otherwise the playback's error is pending and the
-// result is false: ValueError for a bad interval, OSError for a failed write,
+// result is false: ValueError for a bad interval or frames beyond the limit, OSError for a failed write,
 // or whatever the signal handler raised.
 inline bool lanzar_fin(const FinDeReproduccion& fin) {
   switch (fin.tipo) {
     case FinDeReproduccion::Tipo::Bien:
       return true;
     case FinDeReproduccion::Tipo::Intervalo:
+    case FinDeReproduccion::Tipo::Memoria:
       lanzar(PyExc_ValueError, fin.texto);
       return false;
     case FinDeReproduccion::Tipo::EntradaSalida:

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "animacion/ansi.hpp"
+#include "core/fallo.hpp"
+#include "core/limites.hpp"
 #include "lib/salida.hpp"
 
 namespace siluverso {
@@ -37,15 +39,26 @@ uint64_t lineas_de(std::string_view fotograma) {
 Preparado preparar(std::string_view fotograma, uint64_t alto, std::span<const Rgb> colores) {
   // Filling lines are empty, so colouring them adds nothing: the gradient is
   // applied to the frame alone and the filling is appended afterwards.
-  std::string coloreado = degradado_ansi(fotograma, colores);
+  // The erase codes go in place, from the back, into room made at the end:
+  // a frame near the output limit is never held twice.
+  const uint64_t saltos = lineas_de(fotograma) - 1;
   Preparado p;
-  size_t saltos = static_cast<size_t>(std::count(coloreado.begin(), coloreado.end(), '\n'));
-  p.cuerpo.reserve(coloreado.size() + (saltos + 1) * borrar_linea.size());
-  for (char c : coloreado) {
-    if (c == '\n') p.cuerpo.append(borrar_linea);
-    p.cuerpo.push_back(c);
+  p.cuerpo.reserve(largo_del_degradado(fotograma, colores) + (saltos + 1) * borrar_linea.size());
+  degradado_ansi_en(p.cuerpo, fotograma, colores);
+  const size_t antes = p.cuerpo.size();
+  p.cuerpo.resize(antes + (saltos + 1) * borrar_linea.size());
+  char* const inicio = p.cuerpo.data();
+  char* o = inicio + p.cuerpo.size();
+  o -= borrar_linea.size();
+  std::memcpy(o, borrar_linea.data(), borrar_linea.size());
+  for (const char* i = inicio + antes; i != inicio;) {
+    const char c = *--i;
+    *--o = c;
+    if (c == '\n') {
+      o -= borrar_linea.size();
+      std::memcpy(o, borrar_linea.data(), borrar_linea.size());
+    }
   }
-  p.cuerpo.append(borrar_linea);
   p.relleno = alto - lineas_de(fotograma);
   return p;
 }
@@ -129,12 +142,30 @@ bool dormir(double intervalo, const std::function<bool()>& hay_senal) {
 
 }  // namespace
 
+uint64_t bytes_preparados(std::span<const std::string> fotogramas, std::span<const Rgb> colores) {
+  uint64_t alto = 1;
+  uint64_t bajo = UINT64_MAX;
+  uint64_t bytes = 0;
+  for (const std::string& f : fotogramas) {
+    const uint64_t lineas = lineas_de(f);
+    alto = std::max(alto, lineas);
+    bajo = std::min(bajo, lineas);
+    bytes += largo_del_degradado(f, colores) + lineas * borrar_linea.size();
+  }
+  // The filling lines of the shortest frame, shared by all: "\n\x1b[K" each.
+  if (!fotogramas.empty()) bytes += (alto - bajo) * 4;
+  return bytes;
+}
+
 FinDeReproduccion reproducir_en_terminal(std::span<const std::string> fotogramas,
                                          double intervalo, std::optional<uint64_t> veces,
                                          std::span<const Rgb> colores,
                                          const std::function<bool()>& hay_senal) {
   if (!(intervalo >= 0.0) || std::isinf(intervalo)) {
     return {FinDeReproduccion::Tipo::Intervalo, "intervalo debe ser >= 0"};
+  }
+  if (bytes_preparados(fotogramas, colores) > limite::bytes_de_salida) {
+    return {FinDeReproduccion::Tipo::Memoria, mensaje_de_error(Opcion{regla::salida_enorme})};
   }
 
   uint64_t alto = 1;

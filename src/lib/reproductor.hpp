@@ -17,10 +17,16 @@ struct FinDeReproduccion {
     Intervalo,      // "intervalo debe ser >= 0", nothing written
     EntradaSalida,  // a write or flush failed; `texto` holds its text
     Senal,          // the signal check reported a raised exception (left pending)
+    Memoria,        // the prepared frames would exceed the output limit; nothing written
   };
   Tipo tipo = Tipo::Bien;
   std::string texto;
 };
+
+// The bytes that the frames take once prepared for playing: each coloured,
+// with its erase codes, and the filling lines they share.  The player
+// refuses to prepare more than limite::bytes_de_salida.
+uint64_t bytes_preparados(std::span<const std::string> fotogramas, std::span<const Rgb> colores);
 
 // `hay_senal` is asked after every frame's sleep; it returns true when a
 // signal handler raised an exception, which then ends the playback.

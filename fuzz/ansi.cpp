@@ -1,0 +1,6 @@
+#include "objetivos.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
+  siluverso::fuzz::ansi({datos, tamano});
+  return 0;
+}
