@@ -1,7 +1,7 @@
 #pragma once
 // The frame text: rows joined by "\n", letters optionally preceded by ANSI
 // truecolor codes, every coloured line ending in the reset code.
-#include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,15 +13,16 @@ inline constexpr std::string_view codigo_de_reinicio = "\x1b[0m";
 
 // Appends "\x1b[38;2;{r};{g};{b}m".
 inline void escribir_codigo_de_color(std::string& destino, const Rgb& c) {
-  char buf[32] = "\x1b[38;2;";
-  char* p = buf + 7;
-  p = std::to_chars(p, buf + sizeof buf, c.r).ptr;
-  *p++ = ';';
-  p = std::to_chars(p, buf + sizeof buf, c.g).ptr;
-  *p++ = ';';
-  p = std::to_chars(p, buf + sizeof buf, c.b).ptr;
-  *p++ = 'm';
-  destino.append(buf, p);
+  const auto byte = [&](uint8_t v, char fin) {
+    if (v >= 100) destino += char('0' + v / 100);
+    if (v >= 10) destino += char('0' + v / 10 % 10);
+    destino += char('0' + v % 10);
+    destino += fin;
+  };
+  destino += "\x1b[38;2;";
+  byte(c.r, ';');
+  byte(c.g, ';');
+  byte(c.b, 'm');
 }
 
 // Calls f(line) for each piece of the text between "\n" separators: a text
