@@ -7,27 +7,13 @@
 
 #include "animacion/ansi.hpp"
 #include "animacion/numeros.hpp"
+#include "core/fotograma.hpp"
 #include "core/limites.hpp"
 #include "core/texto.hpp"
 
 namespace siluverso {
 
 namespace {
-
-// Calls f(line) for each piece of the frame between "\n" separators.
-template <class F>
-void por_cada_linea(std::string_view texto, F&& f) {
-  size_t inicio = 0;
-  for (;;) {
-    size_t fin = texto.find('\n', inicio);
-    if (fin == std::string_view::npos) {
-      f(texto.substr(inicio));
-      return;
-    }
-    f(texto.substr(inicio, fin - inicio));
-    inicio = fin + 1;
-  }
-}
 
 // The document's bytes go to one of two sinks: the text itself, or a count
 // (to check the output limit before anything is built).
@@ -271,7 +257,8 @@ Resultado<std::string> svg_de_fotogramas(std::span<const std::string> fotogramas
         r += k == 0 ? "s\">" : "s\" opacity=\"0\">";
       }
       uint64_t j = 0;
-      por_cada_linea(fotogramas[k], [&](std::string_view linea) { escribir_linea(r, linea, j++, g); });
+      por_cada_linea(fotogramas[k],
+                     [&](std::string_view linea) { escribir_linea(r, linea, j++, g); });
       r += "</g>";
     }
   };
