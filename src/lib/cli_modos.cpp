@@ -2,6 +2,7 @@
 // order that shows the result.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <optional>
@@ -87,6 +88,16 @@ Lectura leer_todo(int fd) {
     ssize_t n = read(fd, bloque, sizeof bloque);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Standard input left non-blocking by another program: wait for
+        // more, as a blocking descriptor would.
+        struct pollfd listo = {fd, POLLIN, 0};
+        int r;
+        while ((r = poll(&listo, 1, -1)) < 0 && errno == EINTR) {
+        }
+        if (r < 0) return fallo_de_lectura(texto_de_errno(errno));
+        continue;
+      }
       return fallo_de_lectura(texto_de_errno(errno));
     }
     if (n == 0) break;

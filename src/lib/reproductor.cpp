@@ -150,7 +150,7 @@ uint64_t bytes_preparados(std::span<const std::string> fotogramas, std::span<con
     const uint64_t lineas = lineas_de(f);
     alto = std::max(alto, lineas);
     bajo = std::min(bajo, lineas);
-    bytes += largo_del_degradado(f, colores) + lineas * borrar_linea.size();
+    bytes += largo_del_degradado(f, colores) + lineas * borrar_linea.size() + bytes_por_fotograma;
   }
   // The filling lines of the shortest frame, shared by all: "\n\x1b[K" each.
   if (!fotogramas.empty()) bytes += (alto - bajo) * 4;

@@ -23,9 +23,12 @@ struct FinDeReproduccion {
   std::string texto;
 };
 
+// The bookkeeping of one prepared frame besides its text.
+inline constexpr uint64_t bytes_por_fotograma = 64;
+
 // The bytes that the frames take once prepared for playing: each coloured,
-// with its erase codes, and the filling lines they share.  The player
-// refuses to prepare more than limite::bytes_de_salida.
+// with its erase codes and its bookkeeping, and the filling lines they
+// share.  The player refuses to prepare more than limite::bytes_de_salida.
 uint64_t bytes_preparados(std::span<const std::string> fotogramas, std::span<const Rgb> colores);
 
 // `hay_senal` is asked after every frame's sleep; it returns true when a

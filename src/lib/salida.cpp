@@ -1,6 +1,7 @@
 #include "lib/salida.hpp"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/uio.h>
@@ -73,6 +74,16 @@ std::optional<std::string> escribir_todo(int fd, struct iovec* piezas, int cuant
     if (n < 0) {
       int e = errno;
       if (e == EINTR) continue;
+      if (e == EAGAIN || e == EWOULDBLOCK) {
+        // A descriptor that another program left non-blocking (a shared
+        // terminal or pipe): wait until it takes more, as a blocking one would.
+        struct pollfd listo = {fd, POLLOUT, 0};
+        int r;
+        while ((r = poll(&listo, 1, -1)) < 0 && errno == EINTR) {
+        }
+        if (r < 0) return texto_de_errno(errno);
+        continue;
+      }
       if (e == EPIPE) guarda.hubo_epipe();
       return texto_de_errno(e);
     }

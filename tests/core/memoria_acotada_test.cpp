@@ -61,10 +61,11 @@ TEST(MemoriaAcotada, CeldasUnaAUna) {
 TEST(MemoriaAcotada, BytesDeLosFotogramasPreparados) {
   // "ab\x1b[K", then "c\x1b[K\nd\x1b[K", and one filling line "\n\x1b[K".
   const std::vector<std::string> f = {"ab", "c\nd"};
-  EXPECT_EQ(bytes_preparados(f, {}), 5u + 9u + 4u);
+  EXPECT_EQ(bytes_preparados(f, {}), 5u + 9u + 4u + 2 * bytes_por_fotograma);
   const std::vector<Rgb> rojo = {{255, 0, 0}};
-  EXPECT_EQ(bytes_preparados(f, rojo),
-            largo_del_degradado("ab", rojo) + 3 + largo_del_degradado("c\nd", rojo) + 6 + 4);
+  EXPECT_EQ(bytes_preparados(f, rojo), largo_del_degradado("ab", rojo) + 3 +
+                                           largo_del_degradado("c\nd", rojo) + 6 + 4 +
+                                           2 * bytes_por_fotograma);
   EXPECT_EQ(bytes_preparados({}, rojo), 0u);
 }
 

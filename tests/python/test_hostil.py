@@ -393,6 +393,46 @@ def test_una_entrada_estandar_rota():
     assert mensaje(r) == "Bad file descriptor (os error 9)"
 
 
+def test_descriptores_no_bloqueantes():
+    # Another program may leave a shared pipe or terminal non-blocking: the
+    # command line waits for it as it would for a blocking one.
+    import fcntl
+
+    def no_bloqueante(fd):
+        fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+    orden = str(Path(sys.executable).with_name("siluverso"))
+    esperado = siluverso.dibujar(CORAZON, "hola mundo", ancho=1000) + "\n"
+
+    # Standard input that has nothing yet.
+    lectura, escritura = os.pipe()
+    no_bloqueante(lectura)
+    hijo = subprocess.Popen([orden, CORAZON, "-w", "1000"], stdin=lectura, stdout=subprocess.PIPE)
+    os.close(lectura)
+    time.sleep(0.3)
+    os.write(escritura, "hola ".encode())
+    time.sleep(0.2)
+    os.write(escritura, "mundo".encode())
+    os.close(escritura)
+    salida, _ = hijo.communicate(timeout=60)
+    assert hijo.returncode == 0
+    assert salida.decode() == esperado
+
+    # Standard output that fills up: a slow reader of a large drawing.
+    lectura, escritura = os.pipe()
+    no_bloqueante(escritura)
+    hijo = subprocess.Popen([orden, CORAZON, "-w", "1000", "-t", "hola mundo"], stdout=escritura)
+    os.close(escritura)
+    time.sleep(0.3)
+    recibido = b""
+    while trozo := os.read(lectura, 1000):
+        recibido += trozo
+        time.sleep(0.001)
+    os.close(lectura)
+    assert hijo.wait(timeout=60) == 0
+    assert recibido.decode() == esperado
+
+
 # --- Ctrl+C in the middle of a long call ----------------------------------------------
 
 
