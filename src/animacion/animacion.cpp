@@ -36,6 +36,22 @@ bool caben_los_fotogramas(uint64_t n, uint64_t celdas) {
   return n <= limite::celdas_en_total / por_fotograma;
 }
 
+// Whether the frames of other scales than 1 (each reads the whole picture
+// again) stay within the work bounds.
+bool a_tiempo(std::span<const float> escalas, const Mascara& mascara, bool color) {
+  std::vector<uint32_t> distintas;
+  for (float e : escalas)
+    if (e != 1.0f) distintas.push_back(std::bit_cast<uint32_t>(e));
+  std::sort(distintas.begin(), distintas.end());
+  const uint64_t cuantas =
+      uint64_t(std::unique(distintas.begin(), distintas.end()) - distintas.begin());
+  const uint64_t pixeles = mascara.ancho_px * mascara.alto_px;
+  if (cuantas == 0 || pixeles == 0) return true;
+  const uint64_t tope =
+      color ? limite::pixeles_de_colores_escalados : limite::pixeles_de_rejillas_escaladas;
+  return cuantas <= tope / pixeles;
+}
+
 // One grid per scale, in order.  Frames with the same scale get copies of
 // one grid, built once by hacer(escala).
 template <class G, class Hacer>
@@ -130,6 +146,7 @@ Resultado<std::vector<std::string>> componer_animacion(const ImagenDecodificada&
 
   std::vector<float> escalas(n);
   for (uint64_t i = 0; i < n; ++i) escalas[i] = escala_de_latido(i, n, latido);
+  if (!a_tiempo(escalas, silueta->mascara, opciones.color)) return Opcion{regla::fotogramas_lentos};
 
   FiguraEnBits bits;
   if (std::any_of(escalas.begin(), escalas.end(), [](float e) { return e != 1.0f; })) {

@@ -55,11 +55,14 @@ inline constexpr const char* sin_fotogramas = "no hay fotogramas";
 inline constexpr const char* sin_colores = "hace falta al menos un color";
 inline constexpr const char* svg_numeros = "intervalo, tamaño y aspecto deben ser > 0";
 inline constexpr const char* colores = "los colores van en hexadecimal: #rgb o #rrggbb";
-// Resource limits: a request whose grids or output could not fit in memory.
+// Resource limits: a request whose grids or output could not fit in memory,
+// or whose frames would take far too long to build.
 inline constexpr const char* rejilla_enorme =
     "ancho y aspecto piden una rejilla demasiado grande";
 inline constexpr const char* salida_enorme = "el resultado no cabe en memoria";
 inline constexpr const char* fotogramas_enorme = "demasiados fotogramas para la memoria";
+inline constexpr const char* fotogramas_lentos =
+    "demasiados fotogramas con latido para una imagen tan grande";
 }  // namespace regla
 
 // Appends the message of `fallo` to `destino` (no newline at its end).

@@ -229,6 +229,24 @@ def test_colorear_un_dibujo_enorme_se_rechaza_en_la_consola(tmp_path):
     assert pico < COTA_MIB
 
 
+def test_demasiados_fotogramas_con_latido_de_una_imagen_grande(tmp_path):
+    # Each frame of another scale reads the whole picture again: 200 000 of
+    # them, coloured, from 4 megapixels would take an hour.  Refused at once.
+    imagen = Image.new("RGB", (2000, 2000), (255, 255, 255))
+    ImageDraw.Draw(imagen).ellipse((100, 100, 1900, 1900), fill=(20, 40, 160))
+    ruta = tmp_path / "grande.bmp"
+    imagen.save(ruta)
+    lento = "opción inválida: demasiados fotogramas con latido para una imagen tan grande"
+    antes = time.monotonic()
+    with pytest.raises(ValueError) as e:
+        siluverso.animar(str(ruta), "hola", fotogramas=200_000, ancho=1, latido=0.5, color=True)
+    assert str(e.value) == lento
+    r = cli("animar", str(ruta), "-t", "hola", "--fotogramas", "200000", "-w", "1",
+            "--latido", "0.5", "--colores", "imagen")
+    assert mensaje(r) == lento
+    assert time.monotonic() - antes < 10
+
+
 def test_reproducir_fotogramas_que_no_caben_no_escribe_nada():
     programa = textwrap.dedent(
         """
