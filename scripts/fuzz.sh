@@ -41,10 +41,14 @@ correr() {
     -max_total_time="$segundos" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
     -max_len="$largo" -print_final_stats=1 -artifact_prefix="build/fuzz/hallazgos/$o/" \
     >"$registro" 2>&1 || true
-  # One line per run: target, seconds asked, executions, coverage, findings.
-  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -Is)" "$o" "$segundos" \
+  # One line per run: target, seconds asked, executions, coverage at the
+  # start and at the end, the execution that last added to the corpus, and
+  # the inputs kept as findings.
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -Is)" "$o" "$segundos" \
     "$(grep -oP '^stat::number_of_executed_units:\s*\K\d+' "$registro" | tail -1)" \
+    "$(grep -oP '^#\d+\s+INITED\s+cov: \K\d+' "$registro" | tail -1)" \
     "$(grep -oP '^#\d+\s+\w+\s+cov: \K\d+' "$registro" | tail -1)" \
+    "$(grep -oP '^#\K\d+(?=\s+NEW)' "$registro" | tail -1)" \
     "$(ls "build/fuzz/hallazgos/$o" | wc -l)" | tee -a build/fuzz/registros/resumen.tsv
 }
 
