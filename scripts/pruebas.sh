@@ -10,5 +10,5 @@ cmake -S . -B build/pruebas -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/pruebas
 ctest --test-dir build/pruebas --output-on-failure -j "$(nproc)" | tail -n 3
 .venv/bin/python -m pytest -q tests/python
-# The C++ tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Both suites once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/saneadores.sh
