@@ -20,12 +20,19 @@ def leer(ruta):
     cobertura = [int(c) for c in re.findall(r"^#\d+\s+\w+\s+cov: (\d+)", texto, re.M)]
     inicial = re.search(r"^#\d+\s+INITED\s+cov: (\d+)", texto, re.M)
     nuevos = [int(n) for n in re.findall(r"^#(\d+)\s+NEW\s", texto, re.M)]
+    # The execution at which the edge coverage last grew.
+    ultima_cobertura, anterior = 0, None
+    for n, c in re.findall(r"^#(\d+)\s+\w+\s+cov: (\d+)", texto, re.M):
+        if anterior is not None and int(c) > anterior:
+            ultima_cobertura = int(n)
+        anterior = int(c)
     return {
         "ejecuciones": int(hecho.group(1)) if hecho else max(ejecuciones, default=0),
         "segundos": int(hecho.group(2)) if hecho else None,
         "cov_inicial": int(inicial.group(1)) if inicial else None,
         "cov_final": cobertura[-1] if cobertura else None,
         "ultimo_nuevo": nuevos[-1] if nuevos else 0,
+        "ultima_cobertura": ultima_cobertura,
         "fallo": bool(re.search(r"^(==\d+==ERROR|SUMMARY: libFuzzer)", texto, re.M)),
     }
 
@@ -36,17 +43,20 @@ def main():
     for ruta in sorted(carpeta.glob("*.log")):
         objetivo = re.sub(r"-(\d{8}-\d{6}|ronda\d+|interrumpido)$", "", ruta.stem)
         por_objetivo[objetivo].append((ruta.stat().st_mtime, leer(ruta)))
-    print("objetivo\truns\tsegundos\tejecuciones\tcov_inicial\tcov_final\tultimo_nuevo_%\tfallos")
+    print("objetivo\truns\tsegundos\tejecuciones\tcov_inicial\tcov_final\tultima_cov_%"
+          "\tultimo_nuevo_%\tfallos")
     for objetivo, corridas in sorted(por_objetivo.items()):
         corridas.sort(key=lambda c: c[0])
         datos = [c[1] for c in corridas]
         segundos = sum(d["segundos"] or 0 for d in datos)
         ejecuciones = sum(d["ejecuciones"] for d in datos)
         ultimo = datos[-1]
-        parte = 100 * ultimo["ultimo_nuevo"] / max(ultimo["ejecuciones"], 1)
+        total = max(ultimo["ejecuciones"], 1)
+        parte = 100 * ultimo["ultimo_nuevo"] / total
+        cobertura = 100 * ultimo["ultima_cobertura"] / total
         print(
             f"{objetivo}\t{len(datos)}\t{segundos}\t{ejecuciones}\t{datos[0]['cov_inicial']}"
-            f"\t{ultimo['cov_final']}\t{parte:.0f}\t{sum(d['fallo'] for d in datos)}"
+            f"\t{ultimo['cov_final']}\t{cobertura:.0f}\t{parte:.0f}\t{sum(d['fallo'] for d in datos)}"
         )
 
 

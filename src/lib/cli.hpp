@@ -1,6 +1,7 @@
 #pragma once
 // The command line: from the arguments after the program name to one order.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -48,11 +49,17 @@ struct ArgumentosCli {
 
 extern const char* const texto_de_uso;
 
-OrdenCli procesar_argumentos(std::vector<std::string> argumentos);
+// `hay_senal`, when given, is asked whenever a signal interrupts the reading
+// of the text (standard input or --archivo, which may wait on a terminal or
+// a pipe for ever); when it answers true (a signal handler raised), the
+// command ends at once with an Error order that the caller discards in
+// favour of the raised exception.  Without it the reading goes on.
+OrdenCli procesar_argumentos(std::vector<std::string> argumentos,
+                             const std::function<bool()>& hay_senal = {});
 // The first half of procesar_argumentos: the subcommand, the scan of the
 // options and the checks that follow it; the settings, or the order that
 // ends the command (an error, or the empty message for the usage text).
 std::variant<ArgumentosCli, Error> leer_argumentos(std::vector<std::string> argumentos);
-OrdenCli ejecutar_modo(ArgumentosCli argumentos);
+OrdenCli ejecutar_modo(ArgumentosCli argumentos, const std::function<bool()>& hay_senal = {});
 
 }  // namespace siluverso

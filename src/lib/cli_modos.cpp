@@ -81,13 +81,21 @@ Lectura fallo_de_lectura(std::string error) { return Lectura{{}, std::move(error
 
 // Reads the descriptor to its end as UTF-8 text.  A text beyond the output
 // limit could never be shown whole, and is refused before it exhausts memory.
-Lectura leer_todo(int fd) {
+// Whether a signal that interrupted a read ends it (see procesar_argumentos).
+bool interrumpe(const std::function<bool()>& hay_senal) { return hay_senal && hay_senal(); }
+
+constexpr const char* interrumpido = "interrumpido";
+
+Lectura leer_todo(int fd, const std::function<bool()>& hay_senal) {
   Lectura l;
   char bloque[65536];
   while (true) {
     ssize_t n = read(fd, bloque, sizeof bloque);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        if (interrumpe(hay_senal)) return fallo_de_lectura(interrumpido);
+        continue;
+      }
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // Standard input left non-blocking by another program: wait for
         // more, as a blocking descriptor would.
@@ -110,14 +118,15 @@ Lectura leer_todo(int fd) {
   return l;
 }
 
-Lectura leer_archivo(const std::string& ruta) {
+Lectura leer_archivo(const std::string& ruta, const std::function<bool()>& hay_senal) {
   if (ruta.find('\0') != std::string::npos) return fallo_de_lectura(nombre_con_nul);
   int fd;
+  // Opening a named pipe waits for its writer.
   do {
     fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fallo_de_lectura(texto_de_errno(errno));
-  Lectura l = leer_todo(fd);
+  } while (fd < 0 && errno == EINTR && !interrumpe(hay_senal));
+  if (fd < 0) return fallo_de_lectura(errno == EINTR ? interrumpido : texto_de_errno(errno));
+  Lectura l = leer_todo(fd, hay_senal);
   close(fd);
   return l;
 }
@@ -174,17 +183,17 @@ std::variant<std::vector<std::string>, OrdenCli> fotogramas_del_modo(
 
 }  // namespace
 
-OrdenCli ejecutar_modo(ArgumentosCli a) {
+OrdenCli ejecutar_modo(ArgumentosCli a, const std::function<bool()>& hay_senal) {
   // 1. The text: the option, the file, nothing when analysing, or stdin.
   std::optional<std::string> texto;
   if (a.texto) {
     texto = std::move(*a.texto);
   } else if (a.archivo) {
-    Lectura l = leer_archivo(*a.archivo);
+    Lectura l = leer_archivo(*a.archivo, hay_senal);
     if (l.error) return Error{error_al_leer(*a.archivo, *l.error)};
     texto = std::move(l.texto);
   } else if (a.modo != ModoCli::Analizar) {
-    Lectura l = leer_todo(0);
+    Lectura l = leer_todo(0, hay_senal);
     if (l.error) return Error{error_de_stdin(std::move(*l.error))};
     texto = std::move(l.texto);
   }
@@ -238,10 +247,11 @@ OrdenCli ejecutar_modo(ArgumentosCli a) {
   return Mostrar{degradado_ansi(fotogramas[0], colores)};
 }
 
-OrdenCli procesar_argumentos(std::vector<std::string> argumentos) {
+OrdenCli procesar_argumentos(std::vector<std::string> argumentos,
+                             const std::function<bool()>& hay_senal) {
   std::variant<ArgumentosCli, Error> leidos = leer_argumentos(std::move(argumentos));
   if (Error* e = std::get_if<Error>(&leidos)) return std::move(*e);
-  return ejecutar_modo(std::get<ArgumentosCli>(std::move(leidos)));
+  return ejecutar_modo(std::get<ArgumentosCli>(std::move(leidos)), hay_senal);
 }
 
 }  // namespace siluverso

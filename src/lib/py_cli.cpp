@@ -87,7 +87,14 @@ Ref atender_cli() {
   }
   textos.reset();
 
-  OrdenCli orden = procesar_argumentos(std::move(argumentos));
+  // Ctrl+C while the text is awaited from a terminal or a pipe ends the
+  // command with the KeyboardInterrupt, as Python's own reads do.
+  bool interrumpido = false;
+  OrdenCli orden = procesar_argumentos(std::move(argumentos), [&] {
+    interrumpido = interrumpido || hay_senal();
+    return interrumpido;
+  });
+  if (interrumpido) return {};
   std::optional<int> codigo = cumplir(orden);
   if (!codigo) return {};
   return int_de(static_cast<uint64_t>(*codigo));

@@ -451,6 +451,57 @@ def test_descriptores_no_bloqueantes():
     assert recibido.decode() == esperado
 
 
+def test_ctrl_c_mientras_se_espera_el_texto(tmp_path):
+    # The text from a terminal that never comes, or from a named pipe that
+    # nobody opens: Ctrl+C ends the command at once, drawing nothing.
+    import pty
+
+    orden = str(Path(sys.executable).with_name("siluverso"))
+    tuberia = tmp_path / "tuberia"
+    os.mkfifo(tuberia)
+    for args in [[CORAZON], [CORAZON, "-f", str(tuberia)], ["animar", CORAZON]]:
+        maestro, esclavo = pty.openpty()
+        hijo = subprocess.Popen(args=[orden, *args], stdin=esclavo, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        os.close(esclavo)
+        try:
+            time.sleep(0.5)
+            antes = time.monotonic()
+            hijo.send_signal(signal.SIGINT)
+            salida, errores = hijo.communicate(timeout=30)
+        finally:
+            hijo.kill()
+            os.close(maestro)
+        assert time.monotonic() - antes < 5
+        assert hijo.returncode != 0
+        assert salida == b""
+        assert errores.decode().rstrip().endswith("KeyboardInterrupt")
+
+    # A signal whose handler does not raise interrupts nothing.
+    codigo = textwrap.dedent(
+        f"""
+        import signal, sys, siluverso
+        signal.signal(signal.SIGUSR1, lambda *a: None)
+        sys.argv = ["siluverso", {CORAZON!r}, "-w", "20"]
+        sys.stdout.flush()
+        print("listo", file=sys.stderr, flush=True)
+        sys.exit(siluverso.cli())
+        """
+    )
+    hijo = subprocess.Popen([sys.executable, "-c", codigo], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        assert hijo.stderr.readline() == b"listo\n"
+        time.sleep(0.3)
+        hijo.send_signal(signal.SIGUSR1)
+        time.sleep(0.2)
+        salida, errores = hijo.communicate(b"hola mundo", timeout=30)
+    finally:
+        hijo.kill()
+    assert (hijo.returncode, errores) == (0, b"")
+    assert salida.decode() == siluverso.dibujar(CORAZON, "hola mundo", ancho=20) + "\n"
+
+
 # --- Ctrl+C in the middle of a long call ----------------------------------------------
 
 
