@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/memoria.hpp"
 #include "core/pixeles.hpp"
 
 namespace siluverso {
@@ -173,6 +174,7 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
   // One pass, row by row: transparency test, distances (kept in `figura`
   // until the cut) and colours.
   figura.reserve(n);
+  pedir_paginas_grandes(figura.data(), n);
   if (colores) colores->reserve(n);
   bool transparente = false;
   for (size_t y = 0; y < h && !transparente; ++y) {
