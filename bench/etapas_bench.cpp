@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   for (uint64_t c : {60, 90}) {
     const std::string n = "colores_de_rejilla " + std::to_string(c);
     linea(n.c_str(), mediana_ms(veces, [&] {
-            testigo += colores_de_rejilla(s.mascara, c, s.aspecto)->celdas[0].r;
+            testigo += colores_de_rejilla(s.mascara, *imagen, c, s.aspecto)->celdas[0].r;
           }));
   }
   linea("examinar_silueta con texto", mediana_ms(veces, [&] {

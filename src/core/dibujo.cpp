@@ -33,7 +33,8 @@ Resultado<std::string> componer_dibujo(const ImagenDecodificada& imagen, std::st
 
   std::vector<RejillaColores> colores;
   if (opciones.color) {
-    Resultado<RejillaColores> c = colores_de_rejilla(silueta->mascara, ancho, silueta->aspecto);
+    Resultado<RejillaColores> c =
+        colores_de_rejilla(silueta->mascara, imagen, ancho, silueta->aspecto);
     if (!c) return std::move(c).fallo();
     colores.push_back(std::move(*c));
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/colores_de_pixeles.hpp"
 #include "core/limites.hpp"
 
 namespace siluverso {
@@ -100,12 +101,15 @@ uint8_t a_byte(float suma, float m) {
   return uint8_t(std::clamp(v, 0.0f, 255.0f));
 }
 
-// The mean colour, in linear light, of the figure pixels of up to two
-// cells of one band of pixel rows.  Each cell adds its pixels row by row
-// and left to right; the cells take turns pixel by pixel, so that their
-// sums (each waiting on its own previous sum) proceed side by side.
+// The mean colour, in linear light, of the figure pixels of up to
+// celdas_a_la_vez cells of one band of pixel rows.  Each cell adds its
+// pixels row by row and left to right; the cells take turns pixel by pixel,
+// so that their sums (each waiting on its own previous sum) proceed side by
+// side.
 constexpr int celdas_a_la_vez = 2;
-void colores_de_celdas(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
+template <class Filas>
+void colores_de_celdas(const Mascara& m, const Filas& filas_de_colores,
+                       std::pair<uint64_t, uint64_t> filas,
                        const std::pair<uint64_t, uint64_t>* columnas, int cuantas,
                        const float* lineal, Rgb* salida) {
   float rojo[celdas_a_la_vez] = {}, verde[celdas_a_la_vez] = {}, azul[celdas_a_la_vez] = {};
@@ -119,14 +123,15 @@ void colores_de_celdas(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
   const uint64_t w = m.ancho_px;
   for (uint64_t y = filas.first; y < filas.second; ++y) {
     const uint8_t* figura = m.figura.data() + y * w;
-    const Rgb* colores = m.colores_px.data() + y * w;
+    const auto colores = filas_de_colores(y);
     for (uint64_t k = 0; k < ancho_max; ++k) {
       for (int q = 0; q < celdas_a_la_vez; ++q) {
         const uint64_t x = x0[q] + k;
         if (k >= ancho[q] || figura[x] == 0) continue;
-        rojo[q] += lineal[colores[x].r];
-        verde[q] += lineal[colores[x].g];
-        azul[q] += lineal[colores[x].b];
+        const Rgb c = colores[x];
+        rojo[q] += lineal[c.r];
+        verde[q] += lineal[c.g];
+        azul[q] += lineal[c.b];
         ++cuenta[q];
       }
     }
@@ -135,6 +140,71 @@ void colores_de_celdas(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
     const float media = cuenta[q] == 0 ? 1.0f : float(cuenta[q]);
     salida[q] = Rgb{a_byte(rojo[q], media), a_byte(verde[q], media), a_byte(azul[q], media)};
   }
+}
+
+// The cell colours of the grid of geometry g, the pixel colours read
+// through filas_de_colores (see con_colores_de_pixeles).
+template <class Filas>
+void colorear(const Mascara& mascara, const Geometria& g, const Filas& filas_de_colores,
+              RejillaColores& rejilla) {
+  const uint64_t columnas = g.columnas;
+  const RangosDeColumnas rango(g);
+  const float* lineal = tabla_lineal();
+  // Cells over the same pixels as the previous cell, or rows over the same
+  // pixel rows as the previous row, repeat its colours.
+  uint64_t antes_y0 = maximo, antes_y1 = maximo;
+  for (uint64_t r = 0; r < g.filas; ++r) {
+    Rgb* fila = rejilla.celdas.data() + r * columnas;
+    const auto filas_px = g.filas_px(r);
+    if (filas_px.first == antes_y0 && filas_px.second == antes_y1) {
+      std::copy(fila - columnas, fila, fila);
+      continue;
+    }
+    antes_y0 = filas_px.first;
+    antes_y1 = filas_px.second;
+    // Groups of up to celdas_a_la_vez cells over distinct pixel columns; a
+    // cell over the same pixel columns as the cell before it repeats its
+    // colour.
+    for (uint64_t c = 0; c < columnas;) {
+      const uint64_t inicio = c;
+      std::pair<uint64_t, uint64_t> distintas[celdas_a_la_vez];
+      std::pair<uint64_t, uint64_t> ultima{maximo, maximo};
+      int cuantas = 0;
+      for (; c < columnas; ++c) {
+        const auto columnas_px = rango(c);
+        if (columnas_px == ultima) continue;
+        if (cuantas == celdas_a_la_vez) break;
+        distintas[cuantas++] = ultima = columnas_px;
+      }
+      Rgb calculados[celdas_a_la_vez];
+      colores_de_celdas(mascara, filas_de_colores, filas_px, distintas, cuantas, lineal,
+                        calculados);
+      int q = -1;
+      ultima = {maximo, maximo};
+      for (uint64_t d = inicio; d < c; ++d) {
+        const auto columnas_px = rango(d);
+        if (columnas_px != ultima) ++q;
+        ultima = columnas_px;
+        fila[d] = calculados[q];
+      }
+    }
+  }
+}
+
+Resultado<RejillaColores> colores_desde(const Mascara& mascara, const ImagenDecodificada* imagen,
+                                        uint64_t columnas, float aspecto) {
+  auto admitida = geometria_admitida(mascara, columnas, aspecto);
+  if (!admitida) return std::move(admitida).fallo();
+  const Geometria& g = *admitida;
+  RejillaColores rejilla;
+  rejilla.filas = g.filas;
+  rejilla.columnas = columnas;
+  rejilla.celdas.assign(g.filas * columnas, Rgb{});
+  // Without pixels, or without their colours, every cell stays black.
+  if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
+  con_colores_de_pixeles(mascara, imagen,
+                         [&](const auto& filas) { colorear(mascara, g, filas, rejilla); });
+  return rejilla;
 }
 
 }  // namespace
@@ -209,57 +279,13 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
 
 Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
                                              float aspecto) {
-  auto admitida = geometria_admitida(mascara, columnas, aspecto);
-  if (!admitida) return std::move(admitida).fallo();
-  const Geometria& g = *admitida;
-  RejillaColores rejilla;
-  rejilla.filas = g.filas;
-  rejilla.columnas = columnas;
-  rejilla.celdas.assign(g.filas * columnas, Rgb{});
-  // Without pixels, or without their colours, every cell stays black.
-  const bool con_colores = mascara.colores_px.size() == mascara.figura.size();
-  if (columnas == 0 || !tiene_pixeles(mascara) || !con_colores) return rejilla;
-  const RangosDeColumnas rango(g);
+  return colores_desde(mascara, nullptr, columnas, aspecto);
+}
 
-  const float* lineal = tabla_lineal();
-  // Cells over the same pixels as the previous cell, or rows over the same
-  // pixel rows as the previous row, repeat its colours.
-  uint64_t antes_y0 = maximo, antes_y1 = maximo;
-  for (uint64_t r = 0; r < g.filas; ++r) {
-    Rgb* fila = rejilla.celdas.data() + r * columnas;
-    const auto filas_px = g.filas_px(r);
-    if (filas_px.first == antes_y0 && filas_px.second == antes_y1) {
-      std::copy(fila - columnas, fila, fila);
-      continue;
-    }
-    antes_y0 = filas_px.first;
-    antes_y1 = filas_px.second;
-    // Groups of up to two cells over distinct pixel columns; a cell over
-    // the same pixel columns as the cell before it repeats its colour.
-    for (uint64_t c = 0; c < columnas;) {
-      const uint64_t inicio = c;
-      std::pair<uint64_t, uint64_t> distintas[celdas_a_la_vez];
-      std::pair<uint64_t, uint64_t> ultima{maximo, maximo};
-      int cuantas = 0;
-      for (; c < columnas; ++c) {
-        const auto columnas_px = rango(c);
-        if (columnas_px == ultima) continue;
-        if (cuantas == celdas_a_la_vez) break;
-        distintas[cuantas++] = ultima = columnas_px;
-      }
-      Rgb calculados[celdas_a_la_vez];
-      colores_de_celdas(mascara, filas_px, distintas, cuantas, lineal, calculados);
-      int q = -1;
-      ultima = {maximo, maximo};
-      for (uint64_t d = inicio; d < c; ++d) {
-        const auto columnas_px = rango(d);
-        if (columnas_px != ultima) ++q;
-        ultima = columnas_px;
-        fila[d] = calculados[q];
-      }
-    }
-  }
-  return rejilla;
+Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara,
+                                             const ImagenDecodificada& imagen, uint64_t columnas,
+                                             float aspecto) {
+  return colores_desde(mascara, &imagen, columnas, aspecto);
 }
 
 Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fallo.hpp"
+#include "core/imagen.hpp"
 #include "core/rgb.hpp"
 #include "core/silueta.hpp"
 
@@ -44,8 +45,14 @@ Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, floa
 // The grid size is checked first: more than limite::celdas_por_rejilla cells
 // fail with Opcion regla::rejilla_enorme.  Nothing else fails.
 Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto);
-// Needs mascara.colores_px.
+// The pixel colours come from mascara.colores_px (every cell is black when
+// it does not hold one per pixel)...
 Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
+                                             float aspecto);
+// ...or from the decoded picture the mask was cut from, read in place (every
+// cell is black when its size is not the mask's).
+Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara,
+                                             const ImagenDecodificada& imagen, uint64_t columnas,
                                              float aspecto);
 // Letter cells of the silhouette's grid at `columnas` with its own aspect.
 Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 #include "core/memoria.hpp"
@@ -128,12 +127,11 @@ void recorrer_borde(size_t w, size_t h, F&& f) {
 // Cuts the figure out of a picture with at least one pixel, read through
 // the reader L: the alpha cut for a picture with any alpha below 250, else
 // the colour cut against the background estimated on the border.  Fills
-// `figura` with one 0/1 byte per pixel and, when `colores` is given, with
-// the colour of every pixel.  Both are built a row at a time (written once,
-// never zeroed first).
+// `figura` with one 0/1 byte per pixel, a row at a time (written once, never
+// zeroed first).
 template <class L>
 void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8_t> umbral,
-                   std::vector<uint8_t>& figura, std::vector<Rgb>* colores) {
+                   std::vector<uint8_t>& figura) {
   const size_t n = w * h;
   auto pixel = [&](size_t x, size_t y) { return L::leer(datos + (y * w + x) * L::bpp); };
   const size_t bytes_por_fila = w * L::bpp;
@@ -158,24 +156,11 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
     return distancia[uint32_t(dr * dr + dg * dg + db * db)];
   };
   std::vector<uint8_t> fila(w);
-  std::vector<Rgb> fila_colores(colores ? w : 0);
-  auto anadir_colores = [&](const uint8_t* p) {
-    if constexpr (std::is_same_v<L, pixel::Lector<Disposicion::Rgb8>> && sizeof(Rgb) == 3) {
-      std::memcpy(fila_colores.data(), p, 3 * w);  // already red, green, blue
-    } else {
-      for (size_t x = 0; x < w; ++x, p += L::bpp) {
-        const pixel::Rgba8 px = L::leer(p);
-        fila_colores[x] = Rgb{px.r, px.g, px.b};
-      }
-    }
-    colores->insert(colores->end(), fila_colores.begin(), fila_colores.end());
-  };
 
-  // One pass, row by row: transparency test, distances (kept in `figura`
-  // until the cut) and colours.
+  // One pass, row by row: transparency test and distances (kept in
+  // `figura` until the cut).
   figura.reserve(n);
   pedir_paginas_grandes(figura.data(), n);
-  if (colores) colores->reserve(n);
   bool transparente = false;
   for (size_t y = 0; y < h && !transparente; ++y) {
     const uint8_t* p = datos + y * bytes_por_fila;
@@ -191,18 +176,15 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
     }
     if (transparente) break;
     figura.insert(figura.end(), fila.begin(), fila.end());
-    if (colores) anadir_colores(datos + y * bytes_por_fila);
   }
 
   if (transparente) {
     // The figure is every pixel with alpha 128 or more.
     figura.clear();
-    if (colores) colores->clear();
     for (size_t y = 0; y < h; ++y) {
       const uint8_t* p = datos + y * bytes_por_fila;
       for (size_t x = 0; x < w; ++x, p += L::bpp) fila[x] = L::leer(p).a >= 128;
       figura.insert(figura.end(), fila.begin(), fila.end());
-      if (colores) anadir_colores(datos + y * bytes_por_fila);
     }
     return;
   }
@@ -486,8 +468,7 @@ Resultado<Silueta> silueta_de_imagen(const ImagenDecodificada& imagen, const Opc
   m.alto_px = h;
 
   pixel::segun_disposicion(imagen.disposicion, [&](auto lector) {
-    cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, m.figura,
-                                    opciones.color ? &m.colores_px : nullptr);
+    cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, m.figura);
   });
   uint8_t* figura = m.figura.data();
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rejilla.hpp"
 #include "core/silueta.hpp"
 
 using namespace siluverso;
@@ -110,21 +111,28 @@ TEST(SiluetaDeImagen, ComprobacionesDeOpciones) {
   EXPECT_STREQ(regla_de(silueta_de_imagen(sin_datos, o)), regla::ancho_cero);
 }
 
-TEST(SiluetaDeImagen, GuardaAspectoTamanoYColoresSoloSiSePiden) {
+TEST(SiluetaDeImagen, GuardaAspectoYTamanoYLeeLosColoresDeLaImagen) {
   auto img = rgb_de_texto({"...", ".#.", "..."});
   img.datos[4 * 3 + 0] = 10;  // the centre pixel is (10, 0, 0)
   const Silueta sin_color = silueta(img, con([](Opciones& o) { o.aspecto = 1.5f; }));
   EXPECT_EQ(sin_color.aspecto, 1.5f);
   EXPECT_EQ(sin_color.mascara.ancho_px, 3u);
   EXPECT_EQ(sin_color.mascara.alto_px, 3u);
-  EXPECT_TRUE(sin_color.mascara.colores_px.empty());
   EXPECT_EQ(como_texto(sin_color.mascara), (std::vector<std::string>{"...", ".#.", "..."}));
 
+  // No copy of the colours is kept, with or without colour: the cell
+  // colours read them from the picture, only from figure pixels.
   const Silueta con_color = silueta(img, con([](Opciones& o) { o.color = true; }));
-  ASSERT_EQ(con_color.mascara.colores_px.size(), 9u);
-  EXPECT_EQ(con_color.mascara.colores_px[4], (Rgb{10, 0, 0}));
-  EXPECT_EQ(con_color.mascara.colores_px[0], (Rgb{255, 255, 255}));
+  EXPECT_TRUE(sin_color.mascara.colores_px.empty());
+  EXPECT_TRUE(con_color.mascara.colores_px.empty());
   EXPECT_EQ(con_color.mascara.figura, sin_color.mascara.figura);
+  auto colores = colores_de_rejilla(con_color.mascara, img, 3, 1.0f);
+  ASSERT_TRUE(colores);
+  EXPECT_EQ(colores->en(1, 1), (Rgb{10, 0, 0}));
+  EXPECT_EQ(colores->en(0, 0), (Rgb{0, 0, 0}));
+  // A picture of another size gives no colours.
+  EXPECT_EQ(colores_de_rejilla(con_color.mascara, rgb_de_texto({"..", ".#"}), 3, 1.0f)->en(1, 1),
+            (Rgb{0, 0, 0}));
 }
 
 TEST(SiluetaDeImagen, ImagenSinPixeles) {
@@ -579,6 +587,15 @@ TEST(SiluetaDeImagen, CadaDisposicionComoSuConversionRgba8) {
       }
       auto rgba = ImagenDecodificada::reservar(w, h, Disposicion::Rgba8);
       std::memcpy(rgba.datos.get(), a_rgba8(img).get(), rgba.bytes);
+      // Cells of one pixel over a mask of all figure: the colour of every
+      // pixel, read through each layout's reader.
+      Mascara todo;
+      todo.ancho_px = w;
+      todo.alto_px = h;
+      todo.figura.assign(size_t(w) * h, 1);
+      EXPECT_EQ(colores_de_rejilla(todo, img, w, 1.0f)->celdas,
+                colores_de_rejilla(todo, rgba, w, 1.0f)->celdas)
+          << int(d);
       for (int variante = 0; variante < 3; ++variante) {
         const Opciones o = con([&](Opciones& o) {
           o.color = true;
@@ -591,7 +608,6 @@ TEST(SiluetaDeImagen, CadaDisposicionComoSuConversionRgba8) {
         const Silueta convertida = silueta(rgba, o);
         EXPECT_EQ(directa.mascara.figura, convertida.mascara.figura)
             << int(d) << " opaca " << opaca << " variante " << variante;
-        EXPECT_TRUE(directa.mascara.colores_px == convertida.mascara.colores_px) << int(d);
         const auto unos =
             std::count(directa.mascara.figura.begin(), directa.mascara.figura.end(), 1);
         EXPECT_GT(unos, 0) << int(d);
