@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
   linea("ancho_automatico 1400 letras", mediana_ms(veces, [&] {
           testigo += *ancho_automatico(s, 1400);
         }));
+  linea("sumas_de_columnas", mediana_ms(veces, [&] {
+          testigo += sumas_de_columnas(s.mascara).sumas.back();
+        }));
+  linea("ancho_automatico 1400 letras con sumas", mediana_ms(veces, [&] {
+          testigo += *ancho_automatico(s, sumas_de_columnas(s.mascara), 1400);
+        }));
   for (uint64_t c : {60, 90}) {
     const std::string n = "colores_de_rejilla " + std::to_string(c);
     linea(n.c_str(), mediana_ms(veces, [&] {

@@ -133,7 +133,9 @@ Resultado<std::vector<std::string>> componer_animacion(const ImagenDecodificada&
   if (const auto* c = std::get_if<Columnas>(&opciones.ancho)) {
     columnas = c->n;
   } else {
-    auto ancho = ancho_automatico(*silueta, letras->texto_letras);
+    // A dozen grids: counted from the column sums of the mask.
+    auto ancho = ancho_automatico(*silueta, sumas_de_columnas(silueta->mascara),
+                                  letras->texto_letras);
     if (!ancho) return std::move(ancho).fallo();
     columnas = *ancho;
   }

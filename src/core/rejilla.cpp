@@ -8,6 +8,7 @@
 
 #include "core/colores_de_pixeles.hpp"
 #include "core/limites.hpp"
+#include "core/memoria.hpp"
 
 namespace siluverso {
 
@@ -236,7 +237,17 @@ std::pair<uint64_t, uint64_t> Geometria::columnas_px(uint64_t c) const {
   return {x0, x1};
 }
 
-Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto) {
+namespace {
+
+// Whether the sums belong to a mask of this size and are complete.
+bool sumas_validas(const SumasDeColumnas* sumas, const Mascara& m) {
+  return sumas != nullptr && sumas->ancho_px == m.ancho_px && sumas->alto_px == m.alto_px &&
+         m.ancho_px != 0 && sumas->sumas.size() / m.ancho_px == m.alto_px + 1 &&
+         sumas->sumas.size() % m.ancho_px == 0;
+}
+
+Resultado<Rejilla> trazar_desde(const Mascara& mascara, const SumasDeColumnas* sumas,
+                                uint64_t columnas, float aspecto) {
   auto admitida = geometria_admitida(mascara, columnas, aspecto);
   if (!admitida) return std::move(admitida).fallo();
   const Geometria& g = *admitida;
@@ -246,12 +257,14 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
   rejilla.celdas.assign(g.filas * columnas, 0);
   if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
   const RangosDeColumnas rango(g);
+  if (!sumas_validas(sumas, mascara)) sumas = nullptr;
 
   const uint64_t w = mascara.ancho_px;
-  // Each band of pixel rows is summed column by column once; then every
-  // cell adds the sums of its pixel columns.  A band equal to the previous
-  // one (rows of cells pinned to the bottom, or cells under one pixel
-  // high) repeats the previous row.
+  // Each band of pixel rows is summed column by column once (from the
+  // column sums when there are some: the difference of two of their rows);
+  // then every cell adds the sums of its pixel columns.  A band equal to
+  // the previous one (rows of cells pinned to the bottom, or cells under
+  // one pixel high) repeats the previous row.
   std::vector<uint16_t> suma_corta;
   std::vector<uint64_t> suma_larga;
   uint64_t antes_y0 = maximo, antes_y1 = maximo;
@@ -266,7 +279,15 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
     antes_y1 = y1;
     if (y1 - y0 <= std::numeric_limits<uint16_t>::max()) {
       suma_corta.resize(w);
-      sumar_franja(mascara.figura.data(), w, y0, y1, suma_corta.data());
+      if (sumas) {
+        // Counters that wrap around still give every difference over at
+        // most 65535 rows exactly.
+        const uint16_t* arriba = sumas->sumas.data() + y0 * w;
+        const uint16_t* abajo = sumas->sumas.data() + y1 * w;
+        for (uint64_t x = 0; x < w; ++x) suma_corta[x] = uint16_t(abajo[x] - arriba[x]);
+      } else {
+        sumar_franja(mascara.figura.data(), w, y0, y1, suma_corta.data());
+      }
       celdas_de_franja(rango, columnas, suma_corta.data(), y1 - y0, fila);
     } else {
       suma_larga.resize(w);
@@ -275,6 +296,39 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
     }
   }
   return rejilla;
+}
+
+}  // namespace
+
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  return trazar_desde(mascara, nullptr, columnas, aspecto);
+}
+
+SumasDeColumnas sumas_de_columnas(const Mascara& mascara) {
+  SumasDeColumnas s;
+  if (!tiene_pixeles(mascara)) return s;
+  const uint64_t w = mascara.ancho_px, h = mascara.alto_px;
+  // Not for a mask whose sums would outgrow the allowance of a picture:
+  // the grids are then summed from the mask itself.
+  if (h + 1 > limite::bytes_de_imagen / sizeof(uint16_t) / w) return s;
+  s.ancho_px = w;
+  s.alto_px = h;
+  s.sumas.reserve((h + 1) * w);
+  pedir_paginas_grandes(s.sumas.data(), (h + 1) * w * sizeof(uint16_t));
+  s.sumas.resize(w, 0);
+  for (uint64_t y = 0; y < h; ++y) {
+    const uint8_t* fila = mascara.figura.data() + y * w;
+    s.sumas.resize((y + 2) * w);
+    const uint16_t* antes = s.sumas.data() + y * w;
+    uint16_t* ahora = s.sumas.data() + (y + 1) * w;
+    for (uint64_t x = 0; x < w; ++x) ahora[x] = uint16_t(antes[x] + fila[x]);
+  }
+  return s;
+}
+
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, const SumasDeColumnas& sumas,
+                                  uint64_t columnas, float aspecto) {
+  return trazar_desde(mascara, &sumas, columnas, aspecto);
 }
 
 Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
@@ -290,6 +344,13 @@ Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara,
 
 Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas) {
   auto rejilla = trazar_rejilla(silueta.mascara, columnas, silueta.aspecto);
+  if (!rejilla) return std::move(rejilla).fallo();
+  return uint64_t(std::count(rejilla->celdas.begin(), rejilla->celdas.end(), uint8_t(1)));
+}
+
+Resultado<uint64_t> contar_celdas(const Silueta& silueta, const SumasDeColumnas& sumas,
+                                  uint64_t columnas) {
+  auto rejilla = trazar_rejilla(silueta.mascara, sumas, columnas, silueta.aspecto);
   if (!rejilla) return std::move(rejilla).fallo();
   return uint64_t(std::count(rejilla->celdas.begin(), rejilla->celdas.end(), uint8_t(1)));
 }

@@ -187,6 +187,10 @@ TEST(TrazarRejilla, ComoLaReglaCeldaACelda) {
     EXPECT_EQ(r.columnas, c.columnas);
     EXPECT_EQ(r.celdas, rejilla_de_referencia(m, c.columnas, c.aspecto))
         << c.w << "x" << c.h << " a " << c.columnas << " columnas, aspecto " << c.aspecto;
+    auto de_sumas = trazar_rejilla(m, sumas_de_columnas(m), c.columnas, c.aspecto);
+    ASSERT_TRUE(de_sumas.ok());
+    EXPECT_EQ(de_sumas->filas, r.filas);
+    EXPECT_EQ(de_sumas->celdas, r.celdas) << c.w << "x" << c.h << " a " << c.columnas;
 
     const RejillaColores rc = colores(m, c.columnas, c.aspecto);
     ASSERT_EQ(rc.filas, r.filas);
@@ -197,6 +201,37 @@ TEST(TrazarRejilla, ComoLaReglaCeldaACelda) {
         ASSERT_EQ(rc.en(f, k), color_de_referencia(m, g.filas_px(f), g.columnas_px(k)))
             << c.w << "x" << c.h << " celda " << f << "," << k;
   }
+}
+
+// Column sums over more than 65535 rows wrap around; a band of cells
+// taller than that is summed from the mask itself.
+TEST(TrazarRejilla, SumasDeColumnasLargas) {
+  const uint64_t w = 3, h = 70001;
+  Mascara m = mascara_vacia(w, h);
+  for (uint64_t y = 0; y < h; ++y) {
+    m.figura[y * w] = 1;
+    m.figura[y * w + 1] = y % 3 == 0;
+    m.figura[y * w + 2] = y > 40000 && y % 7 != 0;
+  }
+  const SumasDeColumnas sumas = sumas_de_columnas(m);
+  ASSERT_EQ(sumas.sumas.size(), (h + 1) * w);
+  EXPECT_EQ(sumas.sumas[h * w], uint16_t(h));  // wrapped: 70001 - 65536
+  Silueta s;
+  s.mascara = m;
+  for (float aspecto : {300.0f, 7000.0f, 23334.0f, 40000.0f}) {
+    s.aspecto = aspecto;
+    for (uint64_t columnas : {1, 2, 3, 5}) {
+      auto directa = trazar_rejilla(m, columnas, aspecto);
+      auto de_sumas = trazar_rejilla(m, sumas, columnas, aspecto);
+      ASSERT_TRUE(directa.ok() && de_sumas.ok());
+      EXPECT_EQ(de_sumas->celdas, directa->celdas) << aspecto << " " << columnas;
+      EXPECT_EQ(*contar_celdas(s, sumas, columnas), *contar_celdas(s, columnas));
+    }
+  }
+  // Sums of another mask are not used.
+  const SumasDeColumnas otras = sumas_de_columnas(mascara_vacia(3, 5));
+  EXPECT_EQ(trazar_rejilla(m, otras, 2, 300.0f)->celdas, trazar_rejilla(m, 2, 300.0f)->celdas);
+  EXPECT_TRUE(sumas_de_columnas(mascara_vacia(0, 4)).sumas.empty());
 }
 
 TEST(TrazarRejilla, CeroColumnas) {
