@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/diferencias.hpp"
 #include "core/memoria.hpp"
 #include "core/pixeles.hpp"
 
@@ -80,36 +81,6 @@ inline uint64_t palabra(const uint8_t* p) {
   return v;
 }
 
-// Counts n bytes into 256 bins.  Four partial histograms, so that runs of
-// equal bytes do not wait on one another's counts.
-void histograma_de_bytes(const uint8_t* bytes, size_t n, uint64_t* bins) {
-  std::fill(bins, bins + 256, 0);
-  while (n > 0) {
-    // 32-bit partial counts, emptied at least every 2^32 - 1 bytes.
-    const size_t tramo = std::min<size_t>(n, size_t(1) << 31);
-    uint32_t parcial[4][256] = {};
-    size_t i = 0;
-    for (; i + 8 <= tramo; i += 8) {
-      const uint64_t v = palabra(bytes + i);
-      if (v == (v & 0xff) * unos_bajos) {  // eight equal bytes
-        parcial[0][v & 0xff] += 8;
-        continue;
-      }
-      for (size_t k = 0; k < 8; k += 4) {
-        ++parcial[0][bytes[i + k]];
-        ++parcial[1][bytes[i + k + 1]];
-        ++parcial[2][bytes[i + k + 2]];
-        ++parcial[3][bytes[i + k + 3]];
-      }
-    }
-    for (; i < tramo; ++i) ++parcial[0][bytes[i]];
-    for (int v = 0; v < 256; ++v)
-      bins[v] += uint64_t(parcial[0][v]) + parcial[1][v] + parcial[2][v] + parcial[3][v];
-    bytes += tramo;
-    n -= tramo;
-  }
-}
-
 // Calls f(x, y) for the border positions, in order: (x, 0) and (x, h - 1)
 // for every x, then (0, y) and (w - 1, y) for every y.
 template <class F>
@@ -156,25 +127,67 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
     return distancia[uint32_t(dr * dr + dg * dg + db * db)];
   };
   std::vector<uint8_t> fila(w);
+  std::vector<uint32_t> sumas(w);
 
-  // One pass, row by row: transparency test and distances (kept in
-  // `figura` until the cut).
+  // With a given threshold t the cut needs no distances: a distance above
+  // t is a sum of squares of at least `corte`, the first whose distance is
+  // above t (none when t is 255).
+  uint32_t corte = suma_maxima + 1;
+  if (umbral) {
+    for (uint32_t s = 0; s <= suma_maxima; ++s) {
+      if (distancia[s] > *umbral) {
+        corte = s;
+        break;
+      }
+    }
+  }
+
+  // One pass, row by row: transparency test and then either the cut (a
+  // given threshold) or the distances (kept in `figura` until the cut) with
+  // their histogram, counted in four partial histograms so that runs of
+  // equal distances do not wait on one another's counts.
   figura.reserve(n);
   pedir_paginas_grandes(figura.data(), n);
-  bool transparente = false;
-  for (size_t y = 0; y < h && !transparente; ++y) {
-    const uint8_t* p = datos + y * bytes_por_fila;
-    for (size_t x = 0; x < w; ++x, p += L::bpp) {
-      const pixel::Rgba8 px = L::leer(p);
-      if constexpr (L::alfa) {
-        if (px.a < 250) {
-          transparente = true;
-          break;
-        }
-      }
-      fila[x] = distancia_de(px);
+  uint64_t bins[256] = {};
+  uint32_t parcial[4][256] = {};
+  uint64_t en_parciales = 0;
+  auto vaciar_parciales = [&] {
+    for (int v = 0; v < 256; ++v) {
+      bins[v] += uint64_t(parcial[0][v]) + parcial[1][v] + parcial[2][v] + parcial[3][v];
+      parcial[0][v] = parcial[1][v] = parcial[2][v] = parcial[3][v] = 0;
     }
-    if (transparente) break;
+    en_parciales = 0;
+  };
+  const Fondo fondo{r0, g0, b0};
+  bool transparente = false;
+  for (size_t y = 0; y < h; ++y) {
+    const uint32_t* s = sumas.data();
+    uint8_t* f = fila.data();
+    if (!diferencias_de_fila<L>(datos + y * bytes_por_fila, w, fondo, sumas.data())) {
+      transparente = true;
+      break;
+    }
+    if (umbral) {
+      for (size_t x = 0; x < w; ++x) f[x] = s[x] >= corte;
+    } else {
+      // 32-bit partial counts, emptied before they could overflow.
+      if (en_parciales + w >= (uint64_t(1) << 32)) vaciar_parciales();
+      en_parciales += w;
+      size_t x = 0;
+      for (; x + 4 <= w; x += 4) {
+        const uint8_t d0 = distancia[s[x]], d1 = distancia[s[x + 1]];
+        const uint8_t d2 = distancia[s[x + 2]], d3 = distancia[s[x + 3]];
+        f[x] = d0;
+        f[x + 1] = d1;
+        f[x + 2] = d2;
+        f[x + 3] = d3;
+        ++parcial[0][d0];
+        ++parcial[1][d1];
+        ++parcial[2][d2];
+        ++parcial[3][d3];
+      }
+      for (; x < w; ++x) ++parcial[0][f[x] = distancia[s[x]]];
+    }
     figura.insert(figura.end(), fila.begin(), fila.end());
   }
 
@@ -189,21 +202,18 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
     return;
   }
 
-  uint8_t t;
-  if (umbral) {
-    t = *umbral;
-  } else {
-    // Automatic: the smaller of Otsu's threshold and the 99th percentile of
-    // the border distances plus 10.
-    uint64_t borde[256] = {};
-    recorrer_borde(w, h, [&](size_t x, size_t y) { ++borde[distancia_de(pixel(x, y))]; });
-    const uint8_t percentil = entrada_ordenada(borde, k * 99 / 100);
-    const uint8_t p10 = uint8_t(std::min(int(percentil) + 10, 255));
-    uint64_t bins[256];
-    histograma_de_bytes(figura.data(), n, bins);
-    t = std::min(p10, umbral_otsu(bins, n));
-  }
-  for (uint8_t& b : figura) b = b > t;
+  if (umbral) return;  // already cut
+
+  // Automatic threshold: the smaller of Otsu's threshold and the 99th
+  // percentile of the border distances plus 10.
+  vaciar_parciales();
+  uint64_t borde[256] = {};
+  recorrer_borde(w, h, [&](size_t x, size_t y) { ++borde[distancia_de(pixel(x, y))]; });
+  const uint8_t percentil = entrada_ordenada(borde, k * 99 / 100);
+  const uint8_t p10 = uint8_t(std::min(int(percentil) + 10, 255));
+  const uint8_t t = std::min(p10, umbral_otsu(bins, n));
+  uint8_t* d = figura.data();
+  for (size_t i = 0; i < n; ++i) d[i] = d[i] > t;
 }
 
 // The counts of a closing window: the pixel stays set after a dilation when
