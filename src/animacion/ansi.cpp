@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/fotograma.hpp"
 #include "core/grafemas.hpp"
 
 namespace siluverso {
@@ -58,26 +59,6 @@ void aplicar_parametros(std::string_view parametros, std::optional<Rgb>& tinta) 
   }
 }
 
-// Calls f(line) for each piece of the text between "\n" separators.
-template <class F>
-void por_cada_linea(std::string_view texto, F&& f) {
-  size_t inicio = 0;
-  for (;;) {
-    size_t fin = texto.find('\n', inicio);
-    if (fin == std::string_view::npos) {
-      f(texto.substr(inicio));
-      return;
-    }
-    f(texto.substr(inicio, fin - inicio));
-    inicio = fin + 1;
-  }
-}
-
-void escribir_byte(std::string& destino, uint8_t v) {
-  if (v >= 100) destino += char('0' + v / 100);
-  if (v >= 10) destino += char('0' + v / 10 % 10);
-  destino += char('0' + v % 10);
-}
 
 // The colour of letter f of a line under the gradient over `colores`
 // (two or more), with denominator d.
@@ -165,19 +146,13 @@ std::string degradado_ansi(std::string_view texto, std::span<const Rgb> colores)
       }
       const Rgb c = colores.size() == 1 ? colores[0] : color_del_degradado(f, d, colores);
       if (!con_codigo || c != ultimo) {
-        r += "\x1b[38;2;";
-        escribir_byte(r, c.r);
-        r += ';';
-        escribir_byte(r, c.g);
-        r += ';';
-        escribir_byte(r, c.b);
-        r += 'm';
+        escribir_codigo_de_color(r, c);
         con_codigo = true;
         ultimo = c;
       }
       r += letra;
     }
-    if (con_codigo) r += "\x1b[0m";
+    if (con_codigo) r += codigo_de_reinicio;
   }
   return r;
 }

@@ -7,27 +7,13 @@
 
 #include "animacion/ansi.hpp"
 #include "animacion/numeros.hpp"
+#include "core/fotograma.hpp"
 #include "core/limites.hpp"
 #include "core/texto.hpp"
 
 namespace siluverso {
 
 namespace {
-
-// Calls f(line) for each piece of the frame between "\n" separators.
-template <class F>
-void por_cada_linea(std::string_view texto, F&& f) {
-  size_t inicio = 0;
-  for (;;) {
-    size_t fin = texto.find('\n', inicio);
-    if (fin == std::string_view::npos) {
-      f(texto.substr(inicio));
-      return;
-    }
-    f(texto.substr(inicio, fin - inicio));
-    inicio = fin + 1;
-  }
-}
 
 void escribir_color(std::string& r, Rgb c) {
   static const char hex[] = "0123456789abcdef";

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/fotograma.hpp"
 #include "core/limites.hpp"
 
 namespace siluverso {
@@ -109,26 +110,10 @@ struct Fotograma {
   bool visible(uint64_t indice) const { return indice < blanco.size() && blanco[indice] == 0; }
 };
 
-constexpr std::string_view restablecer = "\x1b[0m";
-
 uint64_t cifras(uint8_t v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
 uint64_t largo_de_codigo(const Rgb& c) { return 10 + cifras(c.r) + cifras(c.g) + cifras(c.b); }
 
-void escribir_byte(std::string& destino, uint8_t v) {
-  char buf[4];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  destino.append(buf, r.ptr);
-}
 
-void escribir_codigo(std::string& destino, const Rgb& c) {
-  destino += "\x1b[38;2;";
-  escribir_byte(destino, c.r);
-  destino += ';';
-  escribir_byte(destino, c.g);
-  destino += ';';
-  escribir_byte(destino, c.b);
-  destino += 'm';
-}
 
 // The colour codes of one line: a code before a visible letter whose colour
 // differs from the last code written, a reset at the end when any was written.
@@ -163,7 +148,7 @@ struct Escribir {
   std::string& destino;
   void texto(std::string_view s) { destino += s; }
   void blanco() { destino += ' '; }
-  void codigo(const Rgb& c) { escribir_codigo(destino, c); }
+  void codigo(const Rgb& c) { escribir_codigo_de_color(destino, c); }
 };
 
 // Renders line f into the sink and advances the counter over the whole row
@@ -201,7 +186,7 @@ void pintar_fila(const Fotograma& fo, uint64_t f, Contador& contador, Sumidero& 
       sumidero.codigo(color[c]);
     sumidero.texto(fo.letra(indice));
   }
-  if (estado.activo) sumidero.texto(restablecer);
+  if (estado.activo) sumidero.texto(codigo_de_reinicio);
   contador.avanzar(total);
 }
 

@@ -5,6 +5,7 @@
 #include "lib/py_conversion.hpp"
 #include "lib/py_cuerpos.hpp"
 #include "lib/py_errores.hpp"
+#include "lib/py_opciones.hpp"
 
 namespace siluverso::py {
 
@@ -94,43 +95,16 @@ Ref atender_analizar(PyObject* posicionales, PyObject* claves) {
   if (!imagen) return {};
   auto texto = a->convertir(1, std::optional<std::string>{}, o_ninguno(a_texto));
   if (!texto) return {};
-  auto ancho = a->convertir(2, ancho_por_defecto(), extraer_ancho);
-  if (!ancho) return {};
-  auto aspecto = a->convertir(3, 2.0f, a_numero32);
-  if (!aspecto) return {};
-  auto espacios = a->convertir(4, std::string("normal"), a_texto);
-  if (!espacios) return {};
-  auto umbral = a->convertir(5, std::optional<uint8_t>{}, a_byte_opcional);
-  if (!umbral) return {};
-  auto invertir = a->convertir(6, false, a_bandera);
-  if (!invertir) return {};
-  auto huecos = a->convertir(7, false, a_bandera);
-  if (!huecos) return {};
-  auto suavizar = a->convertir(8, uint64_t(0), a_cuenta);
-  if (!suavizar) return {};
-
   // repetir, desfase and color play no part in an analysis: they keep their
   // defaults (true, 0, false).
-  Opciones opciones;
-  auto columnas = ancho_de(*ancho);
-  if (!columnas) return lanzar_fallo(columnas.fallo());
-  opciones.ancho = *columnas;
-  auto modo = leer_espacios(*espacios);
-  if (!modo) return lanzar_fallo(modo.fallo());
-  opciones.aspecto = *aspecto;
-  opciones.espacios = *modo;
-  opciones.umbral = *umbral;
-  opciones.invertir = *invertir;
-  opciones.huecos = *huecos;
-  opciones.suavizar = *suavizar;
+  auto opciones = convertir_opciones(*a, 2, false);
+  if (!opciones) return {};
 
-  Resultado<Examen> examen = [&]() -> Resultado<Examen> {
-    auto decodificada = cargar_imagen_py(*imagen);
-    if (!decodificada) return std::move(decodificada).fallo();
+  auto examen = con_imagen(*imagen, [&](const ImagenDecodificada& decodificada) {
     std::optional<std::string_view> con_texto;
     if (*texto) con_texto = **texto;
-    return examinar_silueta(*decodificada, con_texto, opciones);
-  }();
+    return examinar_silueta(decodificada, con_texto, *opciones);
+  });
   if (!examen) return lanzar_fallo(examen.fallo());
   return dict_de_examen(*examen);
 }

@@ -1,10 +1,10 @@
 // The body of animar: the frames of an animated letter drawing.
 #include "animacion/animacion.hpp"
-#include "core/texto.hpp"
 #include "lib/py_argumentos.hpp"
 #include "lib/py_conversion.hpp"
 #include "lib/py_cuerpos.hpp"
 #include "lib/py_errores.hpp"
+#include "lib/py_opciones.hpp"
 
 namespace siluverso::py {
 
@@ -31,49 +31,13 @@ Ref atender_animar(PyObject* posicionales, PyObject* claves) {
   if (!paso) return {};
   auto latido = a->convertir(4, 0.0f, a_numero32);
   if (!latido) return {};
-  auto ancho = a->convertir(5, ancho_por_defecto(), extraer_ancho);
-  if (!ancho) return {};
-  auto aspecto = a->convertir(6, 2.0f, a_numero32);
-  if (!aspecto) return {};
-  auto repetir = a->convertir(7, true, a_bandera);
-  if (!repetir) return {};
-  auto espacios = a->convertir(8, std::string("normal"), a_texto);
-  if (!espacios) return {};
-  auto umbral = a->convertir(9, std::optional<uint8_t>{}, a_byte_opcional);
-  if (!umbral) return {};
-  auto invertir = a->convertir(10, false, a_bandera);
-  if (!invertir) return {};
-  auto huecos = a->convertir(11, false, a_bandera);
-  if (!huecos) return {};
-  auto suavizar = a->convertir(12, uint64_t(0), a_cuenta);
-  if (!suavizar) return {};
-  auto desfase = a->convertir(13, uint64_t(0), a_cuenta);
-  if (!desfase) return {};
-  auto color = a->convertir(14, false, a_bandera);
-  if (!color) return {};
-
-  Opciones opciones;
-  auto columnas = ancho_de(*ancho);
-  if (!columnas) return lanzar_fallo(columnas.fallo());
-  opciones.ancho = *columnas;
-  auto modo = leer_espacios(*espacios);
-  if (!modo) return lanzar_fallo(modo.fallo());
-  opciones.aspecto = *aspecto;
-  opciones.repetir = *repetir;
-  opciones.espacios = *modo;
-  opciones.umbral = *umbral;
-  opciones.invertir = *invertir;
-  opciones.huecos = *huecos;
-  opciones.suavizar = *suavizar;
-  opciones.desfase = *desfase;
-  opciones.color = *color;
+  auto opciones = convertir_opciones(*a, 5, true);
+  if (!opciones) return {};
   OpcionesAnimacion animacion{*fotogramas, *paso, *latido};
 
-  Resultado<std::vector<std::string>> cuadros = [&]() -> Resultado<std::vector<std::string>> {
-    auto decodificada = cargar_imagen_py(*imagen);
-    if (!decodificada) return std::move(decodificada).fallo();
-    return componer_animacion(*decodificada, *texto, opciones, animacion);
-  }();
+  auto cuadros = con_imagen(*imagen, [&](const ImagenDecodificada& decodificada) {
+    return componer_animacion(decodificada, *texto, *opciones, animacion);
+  });
   if (!cuadros) return lanzar_fallo(cuadros.fallo());
 
   Ref lista = Ref::robar(PyList_New(Py_ssize_t(cuadros->size())));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -287,6 +288,55 @@ TEST(Cli, ElAspectoVaALosDosSitios) {
   ArgumentosCli a = leidos({"gato.png", "--aspecto", "3", "--aspecto", "1.5"});
   EXPECT_EQ(a.opciones.aspecto, 1.5f);
   EXPECT_EQ(a.svg.aspecto, 1.5f);
+}
+
+TEST(Cli, ProcesarArgumentosDevuelveLosErroresDelPrimerTramo) {
+  OrdenCli orden = procesar_argumentos({"gato.png", "--nada"});
+  ASSERT_TRUE(std::holds_alternative<Error>(orden));
+  EXPECT_EQ(std::get<Error>(orden).mensaje, "opción desconocida: --nada");
+  OrdenCli ayuda = procesar_argumentos({"--help"});
+  ASSERT_TRUE(std::holds_alternative<Error>(ayuda));
+  EXPECT_EQ(std::get<Error>(ayuda).mensaje, "");
+}
+
+// The --archivo text must be well-formed UTF-8; it is read before the image,
+// so a good text goes on to the (missing) image.
+TEST(Cli, ArchivoDeTextoEnUtf8) {
+  struct Caso {
+    std::string bytes;
+    bool valido;
+  };
+  const std::string ruta = ::testing::TempDir() + "siluverso_texto.txt";
+  const std::string imagen = ::testing::TempDir() + "siluverso_no_existe.png";
+  for (const Caso& c : std::vector<Caso>{
+           {"", true},
+           {"hola, coraz\xc3\xb3n \xe2\x9d\xa4\xef\xb8\x8f \xf0\x9f\x98\x80", true},
+           {"\xef\xbf\xbf\xf4\x8f\xbf\xbf", true},   // U+FFFF, U+10FFFF
+           {"\xc3", false},                          // cut short
+           {"\xe2\x9d", false},
+           {"\xc0\x80", false},                      // overlong
+           {"\xe0\x80\x80", false},
+           {"\xf0\x80\x80\x80", false},
+           {"\xed\xa0\x80", false},                  // a surrogate
+           {"\xf4\x90\x80\x80", false},              // above U+10FFFF
+           {"\xf5\x80\x80\x80", false},
+           {"\xff", false},
+           {"a\x80" "b", false},                      // a lone continuation byte
+       }) {
+    FILE* f = std::fopen(ruta.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    OrdenCli orden = procesar_argumentos({imagen, "-f", ruta});
+    ASSERT_TRUE(std::holds_alternative<Error>(orden));
+    EXPECT_EQ(std::get<Error>(orden).mensaje,
+              c.valido ? "no se pudo leer la imagen: No such file or directory (os error 2)"
+                       : ruta + ": stream did not contain valid UTF-8")
+        << ::testing::PrintToString(c.bytes);
+  }
+  std::remove(ruta.c_str());
+  EXPECT_EQ(std::get<Error>(procesar_argumentos({imagen, "-f", ruta})).mensaje,
+            ruta + ": No such file or directory (os error 2)");
 }
 
 }  // namespace
