@@ -95,14 +95,22 @@ void recorrer_borde(size_t w, size_t h, F&& f) {
   }
 }
 
+// Figure bytes from distances: 1 above the threshold t, else 0 (the other
+// way round when `fuera` is 1).
+void cortar(uint8_t* d, size_t n, uint8_t t, uint8_t fuera) {
+  for (size_t i = 0; i < n; ++i) d[i] = uint8_t((d[i] > t) ^ fuera);
+}
+
 // Cuts the figure out of a picture with at least one pixel, read through
 // the reader L: the alpha cut for a picture with any alpha below 250, else
 // the colour cut against the background estimated on the border.  Fills
-// `figura` with one 0/1 byte per pixel, a row at a time (written once, never
-// zeroed first).
+// `figura` with one byte per pixel, a row at a time (written once, never
+// zeroed first): 0/1 figure bytes, or, for the automatic threshold, the
+// distances, which the threshold returned still has to cut (so that the
+// cut can go with the next pass over the mask).
 template <class L>
-void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8_t> umbral,
-                   std::vector<uint8_t>& figura) {
+std::optional<uint8_t> cortar_figura(const uint8_t* datos, size_t w, size_t h,
+                                     std::optional<uint8_t> umbral, std::vector<uint8_t>& figura) {
   const size_t n = w * h;
   auto pixel = [&](size_t x, size_t y) { return L::leer(datos + (y * w + x) * L::bpp); };
   const size_t bytes_por_fila = w * L::bpp;
@@ -199,10 +207,10 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
       for (size_t x = 0; x < w; ++x, p += L::bpp) fila[x] = L::leer(p).a >= 128;
       figura.insert(figura.end(), fila.begin(), fila.end());
     }
-    return;
+    return std::nullopt;
   }
 
-  if (umbral) return;  // already cut
+  if (umbral) return std::nullopt;  // already cut
 
   // Automatic threshold: the smaller of Otsu's threshold and the 99th
   // percentile of the border distances plus 10.
@@ -211,9 +219,7 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
   recorrer_borde(w, h, [&](size_t x, size_t y) { ++borde[distancia_de(pixel(x, y))]; });
   const uint8_t percentil = entrada_ordenada(borde, k * 99 / 100);
   const uint8_t p10 = uint8_t(std::min(int(percentil) + 10, 255));
-  const uint8_t t = std::min(p10, umbral_otsu(bins, n));
-  uint8_t* d = figura.data();
-  for (size_t i = 0; i < n; ++i) d[i] = d[i] > t;
+  return std::min(p10, umbral_otsu(bins, n));
 }
 
 // The counts of a closing window: the pixel stays set after a dilation when
@@ -400,12 +406,28 @@ size_t inicio_de_ceros(const uint8_t* fila, size_t x) {
 // (4-connected) become figure.  A scanline fill with an explicit stack of
 // run starts: reached pixels are marked 2 in the mask itself, then every
 // byte becomes 1 when unreached and 0 when reached (inverted when
-// `invertir`).
-void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir) {
+// `invertir`).  When the mask still holds distances to cut at `sin_cortar`,
+// each row is cut when the fill first reads it, while it is at hand; a row
+// the fill never reads has no reached pixel and becomes all 1.
+void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir,
+                     std::optional<uint8_t> sin_cortar) {
   constexpr uint8_t alcanzado = 2;
+  std::vector<uint8_t> cortada(sin_cortar ? h : 0, 0);
+  auto preparar = [&](size_t y) {
+    if (sin_cortar && !cortada[y]) {
+      cortar(figura + y * w, w, *sin_cortar, 0);
+      cortada[y] = 1;
+    }
+  };
   std::vector<size_t> pendientes;
   auto inundar_desde = [&](size_t x0, size_t y0) {
-    if (figura[y0 * w + x0] != 0) return;
+    const uint8_t v = figura[y0 * w + x0];
+    if (sin_cortar && !cortada[y0]) {
+      if (v > *sin_cortar) return;  // a figure pixel: the row waits
+      preparar(y0);
+    } else if (v != 0) {
+      return;
+    }
     pendientes.push_back(y0 * w + x0);
     while (!pendientes.empty()) {
       const size_t i = pendientes.back();
@@ -427,13 +449,27 @@ void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir) {
           x = primer_no_cero(otra, x, der);
         }
       };
-      if (y > 0) vecina(fila - w);
-      if (y + 1 < h) vecina(fila + w);
+      if (y > 0) {
+        preparar(y - 1);
+        vecina(fila - w);
+      }
+      if (y + 1 < h) {
+        preparar(y + 1);
+        vecina(fila + w);
+      }
     }
   };
   recorrer_borde(w, h, inundar_desde);
   const uint8_t fuera = invertir ? 1 : 0;
-  for (size_t i = 0; i < w * h; ++i) figura[i] = uint8_t((figura[i] != alcanzado) ^ fuera);
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t* fila = figura + y * w;
+    if (sin_cortar && !cortada[y]) {
+      std::memset(fila, 1 ^ fuera, w);
+      continue;
+    }
+    // Reached pixels are the only ones above 1: they become 0, the others 1.
+    cortar(fila, w, alcanzado - 1, uint8_t(fuera ^ 1));
+  }
 }
 
 }  // namespace
@@ -477,19 +513,27 @@ Resultado<Silueta> silueta_de_imagen(const ImagenDecodificada& imagen, const Opc
   m.ancho_px = w;
   m.alto_px = h;
 
-  pixel::segun_disposicion(imagen.disposicion, [&](auto lector) {
-    cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, m.figura);
-  });
+  // The automatic threshold leaves distances to cut at `sin_cortar`; the
+  // cut goes with the next pass that reads the whole mask.
+  std::optional<uint8_t> sin_cortar = pixel::segun_disposicion(
+      imagen.disposicion, [&](auto lector) {
+        return cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral,
+                                               m.figura);
+      });
   uint8_t* figura = m.figura.data();
 
   if (const uint64_t r = opciones.suavizar; r != 0) {
+    if (sin_cortar) cortar(figura, n, *sin_cortar, 0);
+    sin_cortar.reset();
     pasada_de_cierre(figura, w, h, r, 1, w, false);
     pasada_de_cierre(figura, h, w, r, w, 1, false);
     pasada_de_cierre(figura, w, h, r, 1, w, true);
     pasada_de_cierre(figura, h, w, r, w, 1, true);
   }
   if (!opciones.huecos) {
-    rellenar_huecos(figura, w, h, opciones.invertir);
+    rellenar_huecos(figura, w, h, opciones.invertir, sin_cortar);
+  } else if (sin_cortar) {
+    cortar(figura, n, *sin_cortar, opciones.invertir ? 1 : 0);
   } else if (opciones.invertir) {
     for (size_t i = 0; i < n; ++i) figura[i] ^= 1;
   }

@@ -444,50 +444,90 @@ TEST(SiluetaDeImagen, RellenoDeHuecos) {
   // Figure all along the border: everything inside is a hole.
   EXPECT_EQ(como_texto(silueta(alfa_de_texto({"####", "#..#", "#.##", "####"})).mascara),
             (std::vector<std::string>{"####", "####", "####", "####"}));
+  // Rows that the fill never reaches (figure at both ends, no background
+  // from above or below) are all figure, their hole included.
+  const std::vector<std::string> banda = {"......", "######", "##..##", "######", "......"};
+  for (bool invertir : {false, true}) {
+    const auto m = silueta(rgb_de_texto(banda), con([&](Opciones& o) { o.invertir = invertir; }));
+    EXPECT_EQ(como_texto(m.mascara),
+              invertir ? (std::vector<std::string>{"######", "......", "......", "......",
+                                                   "######"})
+                       : (std::vector<std::string>{"......", "######", "######", "######",
+                                                   "......"}));
+  }
 }
+
+namespace {
+
+// The figure after the fill, by a plain 4-connected search from the border
+// through the background pixels of `fig`.
+std::vector<uint8_t> relleno_de_referencia(const std::vector<uint8_t>& fig, size_t w, size_t h) {
+  std::vector<uint8_t> visto(fig.size(), 0);
+  std::vector<size_t> pila;
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x)
+      if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !fig[y * w + x]) {
+        visto[y * w + x] = 1;
+        pila.push_back(y * w + x);
+      }
+  while (!pila.empty()) {
+    const size_t i = pila.back();
+    pila.pop_back();
+    const size_t x = i % w, y = i / w;
+    auto ir = [&](size_t j) {
+      if (!fig[j] && !visto[j]) {
+        visto[j] = 1;
+        pila.push_back(j);
+      }
+    };
+    if (x > 0) ir(i - 1);
+    if (x + 1 < w) ir(i + 1);
+    if (y > 0) ir(i - w);
+    if (y + 1 < h) ir(i + w);
+  }
+  std::vector<uint8_t> esperado(fig.size());
+  for (size_t i = 0; i < fig.size(); ++i) esperado[i] = !visto[i];
+  return esperado;
+}
+
+}  // namespace
 
 TEST(SiluetaDeImagen, RellenoComoUnaBusquedaPixelAPixel) {
   // Random masks of many widths (word and row ends at every offset) against
-  // a plain 4-connected search from the border.
+  // a plain search: cut by alpha, and cut by colour at the automatic
+  // threshold (black on a white border), where the fill cuts each row as it
+  // reaches it.
   std::mt19937 azar(5);
-  for (uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u})
-    for (uint32_t h : {1u, 2u, 5u, 23u})
-      for (int densidad : {20, 45, 60}) {
-        auto img = ImagenDecodificada::reservar(w, h, Disposicion::La8);
-        std::vector<uint8_t> fig(size_t(w) * h);
-        for (size_t i = 0; i < fig.size(); ++i) {
-          fig[i] = int(azar() % 100) < densidad;
-          img.datos[2 * i] = 0;
-          img.datos[2 * i + 1] = fig[i] ? 255 : 0;
-        }
-        if (std::count(fig.begin(), fig.end(), 0) == 0) continue;  // not transparent
-        std::vector<uint8_t> visto(fig.size(), 0);
-        std::vector<size_t> pila;
-        for (size_t y = 0; y < h; ++y)
-          for (size_t x = 0; x < w; ++x)
-            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !fig[y * w + x]) {
-              visto[y * w + x] = 1;
-              pila.push_back(y * w + x);
+  for (bool opaca : {false, true}) {
+    for (uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u}) {
+      for (uint32_t h : {1u, 2u, 5u, 23u}) {
+        for (int densidad : {20, 45, 60}) {
+          auto img =
+              ImagenDecodificada::reservar(w, h, opaca ? Disposicion::Rgb8 : Disposicion::La8);
+          std::vector<uint8_t> fig(size_t(w) * h);
+          for (size_t i = 0; i < fig.size(); ++i) {
+            const size_t x = i % w, y = i / w;
+            const bool borde = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            fig[i] = int(azar() % 100) < densidad && !(opaca && borde);
+            if (opaca) {
+              std::memset(img.datos.get() + 3 * i, fig[i] ? 0 : 255, 3);
+            } else {
+              img.datos[2 * i] = 0;
+              img.datos[2 * i + 1] = fig[i] ? 255 : 0;
             }
-        while (!pila.empty()) {
-          const size_t i = pila.back();
-          pila.pop_back();
-          const size_t x = i % w, y = i / w;
-          auto ir = [&](size_t j) {
-            if (!fig[j] && !visto[j]) {
-              visto[j] = 1;
-              pila.push_back(j);
-            }
-          };
-          if (x > 0) ir(i - 1);
-          if (x + 1 < w) ir(i + 1);
-          if (y > 0) ir(i - w);
-          if (y + 1 < h) ir(i + w);
+          }
+          if (std::count(fig.begin(), fig.end(), 0) == 0) continue;  // not transparent
+          std::vector<uint8_t> esperado = relleno_de_referencia(fig, w, h);
+          ASSERT_EQ(silueta(img).mascara.figura, esperado)
+              << w << "x" << h << " " << densidad << " opaca " << opaca;
+          for (auto& e : esperado) e ^= 1;
+          ASSERT_EQ(silueta(img, con([](Opciones& o) { o.invertir = true; })).mascara.figura,
+                    esperado)
+              << w << "x" << h << " " << densidad << " opaca " << opaca;
         }
-        std::vector<uint8_t> esperado(fig.size());
-        for (size_t i = 0; i < fig.size(); ++i) esperado[i] = !visto[i];
-        ASSERT_EQ(silueta(img).mascara.figura, esperado) << w << "x" << h << " " << densidad;
       }
+    }
+  }
 }
 
 TEST(SiluetaDeImagen, RellenoDeUnLaberintoEnEspiralGrande) {
