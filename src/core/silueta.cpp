@@ -19,15 +19,33 @@ namespace {
 // Largest sum of three squared differences of bytes: 3 * 255 * 255.
 constexpr uint32_t suma_maxima = 3 * 255 * 255;
 
-// The colour distance byte of every possible sum of squared differences:
-// sqrt(s) * 255 / 441.7 in 32-bit float, rounded half away from zero and
-// clamped to a byte.
+// The colour distance byte of a sum of squared differences: sqrt(s) * 255 /
+// 441.7 in 32-bit float, rounded half away from zero and clamped to a byte.
+uint8_t distancia_de_suma(uint32_t s) {
+  const float d = std::sqrt(float(s)) * 255.0f / 441.7f;
+  return uint8_t(std::clamp(std::round(d), 0.0f, 255.0f));
+}
+
+// The distance of every possible sum.  Each step of the formula keeps the
+// order of its input, so the table is a staircase: the first sum of each
+// distance is found by bisection and the steps are filled in between.
 const uint8_t* tabla_de_distancias() {
   static const std::array<uint8_t, suma_maxima + 1> tabla = [] {
     std::array<uint8_t, suma_maxima + 1> t{};
-    for (uint32_t s = 0; s <= suma_maxima; ++s) {
-      const float d = std::sqrt(float(s)) * 255.0f / 441.7f;
-      t[s] = uint8_t(std::clamp(std::round(d), 0.0f, 255.0f));
+    uint32_t desde = 0;
+    for (int v = 0; v <= 255 && desde <= suma_maxima; ++v) {
+      // The first sum whose distance is above v (or one past the end).
+      uint32_t lo = desde, hi = suma_maxima + 1;
+      while (lo < hi) {
+        const uint32_t mitad = lo + (hi - lo) / 2;
+        if (distancia_de_suma(mitad) > v) {
+          hi = mitad;
+        } else {
+          lo = mitad + 1;
+        }
+      }
+      std::fill(t.begin() + desde, t.begin() + lo, uint8_t(v));
+      desde = lo;
     }
     return t;
   }();

@@ -241,6 +241,27 @@ TEST(SiluetaDeImagen, DistanciaYUmbralDado) {
   EXPECT_EQ(silueta(negro, con([](Opciones& o) { o.umbral = 255; })).mascara.figura[4], 0);
 }
 
+TEST(SiluetaDeImagen, DistanciasDeTodosLosGrises) {
+  // Every grey g on black (a sum of squares of 3 g^2) under every given
+  // threshold: figure exactly when the formula's distance is above it.
+  auto img = ImagenDecodificada::reservar(258, 3, Disposicion::Rgb8);
+  std::memset(img.datos.get(), 0, img.bytes);
+  for (int g = 0; g < 256; ++g) std::memset(img.datos.get() + 3 * (258 + 1 + g), g, 3);
+  std::vector<int> distancia(256);
+  for (int g = 0; g < 256; ++g) {
+    const float d = std::sqrt(float(3 * g * g)) * 255.0f / 441.7f;
+    distancia[g] = int(std::clamp(std::round(d), 0.0f, 255.0f));
+  }
+  for (int umbral = 0; umbral < 256; ++umbral) {
+    const Silueta s = silueta(img, con([&](Opciones& o) {
+      o.umbral = uint8_t(umbral);
+      o.huecos = true;
+    }));
+    for (int g = 0; g < 256; ++g)
+      ASSERT_EQ(s.mascara.figura[258 + 1 + g], distancia[g] > umbral) << g << " " << umbral;
+  }
+}
+
 TEST(SiluetaDeImagen, FondoEsLaMedianaSuperiorDeCadaCanal) {
   // Two pixels, each sampled three times on the border: each channel's
   // background value is the upper of the two middle samples, here
