@@ -102,93 +102,131 @@ uint8_t a_byte(float suma, float m) {
   return uint8_t(std::clamp(v, 0.0f, 255.0f));
 }
 
-// The mean colour, in linear light, of the figure pixels of up to
-// celdas_a_la_vez cells of one band of pixel rows.  Each cell adds its
-// pixels row by row and left to right; the cells take turns pixel by pixel,
-// so that their sums (each waiting on its own previous sum) proceed side by
-// side.
-constexpr int celdas_a_la_vez = 2;
-template <class Filas>
-void colores_de_celdas(const Mascara& m, const Filas& filas_de_colores,
-                       std::pair<uint64_t, uint64_t> filas,
-                       const std::pair<uint64_t, uint64_t>* columnas, int cuantas,
-                       const float* lineal, Rgb* salida) {
-  float rojo[celdas_a_la_vez] = {}, verde[celdas_a_la_vez] = {}, azul[celdas_a_la_vez] = {};
-  uint32_t cuenta[celdas_a_la_vez] = {};
-  uint64_t x0[celdas_a_la_vez] = {}, ancho[celdas_a_la_vez] = {}, ancho_max = 0;
-  for (int q = 0; q < cuantas; ++q) {
-    x0[q] = columnas[q].first;
-    ancho[q] = columnas[q].second - columnas[q].first;
-    ancho_max = std::max(ancho_max, ancho[q]);
+// The sums of one cell in linear light, and its count of figure pixels.
+struct SumaDeColor {
+  float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
+  uint32_t cuenta = 0;
+};
+
+// Adds the figure pixels [x0, x1) of one pixel row to a cell's sums, left
+// to right.
+template <class Fila>
+inline void sumar_tramo(const uint8_t* figura, const Fila& colores, uint64_t x0, uint64_t x1,
+                        const float* lineal, float& rojo, float& verde, float& azul,
+                        uint32_t& cuenta) {
+  for (uint64_t x = x0; x < x1; ++x) {
+    if (figura[x] == 0) continue;
+    const Rgb c = colores[x];
+    rojo += lineal[c.r];
+    verde += lineal[c.g];
+    azul += lineal[c.b];
+    ++cuenta;
   }
-  const uint64_t w = m.ancho_px;
-  for (uint64_t y = filas.first; y < filas.second; ++y) {
-    const uint8_t* figura = m.figura.data() + y * w;
+}
+
+// Adds to the sums of two cells their figure pixels in the pixel rows
+// [y0, y1), row by row and left to right.  The two cells take turns pixel
+// by pixel, so that their sums (each waiting on its own previous sum)
+// proceed side by side.
+template <class Filas>
+void sumar_dos_celdas(const Mascara& m, const Filas& filas_de_colores, uint64_t y0, uint64_t y1,
+                      std::pair<uint64_t, uint64_t> rango_a, std::pair<uint64_t, uint64_t> rango_b,
+                      const float* lineal, SumaDeColor& a, SumaDeColor& b) {
+  const uint64_t xa = rango_a.first, xb = rango_b.first;
+  const uint64_t comun = std::min(rango_a.second - xa, rango_b.second - xb);
+  float ra = a.rojo, va = a.verde, aa = a.azul, rb = b.rojo, vb = b.verde, ab = b.azul;
+  uint32_t ca = a.cuenta, cb = b.cuenta;
+  for (uint64_t y = y0; y < y1; ++y) {
+    const uint8_t* figura = m.figura.data() + y * m.ancho_px;
     const auto colores = filas_de_colores(y);
-    for (uint64_t k = 0; k < ancho_max; ++k) {
-      for (int q = 0; q < celdas_a_la_vez; ++q) {
-        const uint64_t x = x0[q] + k;
-        if (k >= ancho[q] || figura[x] == 0) continue;
-        const Rgb c = colores[x];
-        rojo[q] += lineal[c.r];
-        verde[q] += lineal[c.g];
-        azul[q] += lineal[c.b];
-        ++cuenta[q];
+    for (uint64_t k = 0; k < comun; ++k) {
+      if (figura[xa + k] != 0) {
+        const Rgb c = colores[xa + k];
+        ra += lineal[c.r];
+        va += lineal[c.g];
+        aa += lineal[c.b];
+        ++ca;
+      }
+      if (figura[xb + k] != 0) {
+        const Rgb c = colores[xb + k];
+        rb += lineal[c.r];
+        vb += lineal[c.g];
+        ab += lineal[c.b];
+        ++cb;
       }
     }
+    sumar_tramo(figura, colores, xa + comun, rango_a.second, lineal, ra, va, aa, ca);
+    sumar_tramo(figura, colores, xb + comun, rango_b.second, lineal, rb, vb, ab, cb);
   }
-  for (int q = 0; q < cuantas; ++q) {
-    const float media = cuenta[q] == 0 ? 1.0f : float(cuenta[q]);
-    salida[q] = Rgb{a_byte(rojo[q], media), a_byte(verde[q], media), a_byte(azul[q], media)};
+  a = SumaDeColor{ra, va, aa, ca};
+  b = SumaDeColor{rb, vb, ab, cb};
+}
+
+// The same for a single cell.
+template <class Filas>
+void sumar_celda(const Mascara& m, const Filas& filas_de_colores, uint64_t y0, uint64_t y1,
+                 std::pair<uint64_t, uint64_t> rango, const float* lineal, SumaDeColor& s) {
+  for (uint64_t y = y0; y < y1; ++y) {
+    sumar_tramo(m.figura.data() + y * m.ancho_px, filas_de_colores(y), rango.first, rango.second,
+                lineal, s.rojo, s.verde, s.azul, s.cuenta);
   }
 }
 
 // The cell colours of the grid of geometry g, the pixel colours read
-// through filas_de_colores (see con_colores_de_pixeles).
+// through filas_de_colores (see con_colores_de_pixeles).  Each cell adds its
+// figure pixels row by row, top to bottom, and left to right within a row.
+// A band of cells whose pixel rows fit in the cache is summed two cells at
+// a time over all its rows; a taller band a pixel row at a time, every cell
+// taking its part of the row in turn, so that each row is read once.
 template <class Filas>
 void colorear(const Mascara& mascara, const Geometria& g, const Filas& filas_de_colores,
               RejillaColores& rejilla) {
   const uint64_t columnas = g.columnas;
-  const RangosDeColumnas rango(g);
+  const uint64_t w = mascara.ancho_px;
   const float* lineal = tabla_lineal();
-  // Cells over the same pixels as the previous cell, or rows over the same
-  // pixel rows as the previous row, repeat its colours.
+  // The distinct pixel columns of the cells, left to right (a cell over
+  // the same pixel columns as the cell before it shares its colour), and
+  // the one of each cell.
+  std::vector<std::pair<uint64_t, uint64_t>> rangos;
+  std::vector<uint64_t> de_celda(columnas);
+  for (uint64_t c = 0; c < columnas; ++c) {
+    const auto r = g.columnas_px(c);
+    if (rangos.empty() || rangos.back() != r) rangos.push_back(r);
+    de_celda[c] = rangos.size() - 1;
+  }
+  std::vector<SumaDeColor> sumas(rangos.size());
+  std::vector<Rgb> de_rango(rangos.size());
+  constexpr uint64_t bytes_en_cache = uint64_t(1) << 18;
+
+  // Rows over the same pixel rows as the previous row repeat its colours.
   uint64_t antes_y0 = maximo, antes_y1 = maximo;
   for (uint64_t r = 0; r < g.filas; ++r) {
     Rgb* fila = rejilla.celdas.data() + r * columnas;
-    const auto filas_px = g.filas_px(r);
-    if (filas_px.first == antes_y0 && filas_px.second == antes_y1) {
+    const auto [y0, y1] = g.filas_px(r);
+    if (y0 == antes_y0 && y1 == antes_y1) {
       std::copy(fila - columnas, fila, fila);
       continue;
     }
-    antes_y0 = filas_px.first;
-    antes_y1 = filas_px.second;
-    // Groups of up to celdas_a_la_vez cells over distinct pixel columns; a
-    // cell over the same pixel columns as the cell before it repeats its
-    // colour.
-    for (uint64_t c = 0; c < columnas;) {
-      const uint64_t inicio = c;
-      std::pair<uint64_t, uint64_t> distintas[celdas_a_la_vez];
-      std::pair<uint64_t, uint64_t> ultima{maximo, maximo};
-      int cuantas = 0;
-      for (; c < columnas; ++c) {
-        const auto columnas_px = rango(c);
-        if (columnas_px == ultima) continue;
-        if (cuantas == celdas_a_la_vez) break;
-        distintas[cuantas++] = ultima = columnas_px;
+    antes_y0 = y0;
+    antes_y1 = y1;
+    std::fill(sumas.begin(), sumas.end(), SumaDeColor{});
+    const bool por_filas = (y1 - y0) > bytes_en_cache / 4 / w;
+    for (uint64_t y = y0; y < y1; y = por_filas ? y + 1 : y1) {
+      const uint64_t hasta = por_filas ? y + 1 : y1;
+      size_t i = 0;
+      for (; i + 1 < rangos.size(); i += 2) {
+        sumar_dos_celdas(mascara, filas_de_colores, y, hasta, rangos[i], rangos[i + 1], lineal,
+                         sumas[i], sumas[i + 1]);
       }
-      Rgb calculados[celdas_a_la_vez];
-      colores_de_celdas(mascara, filas_de_colores, filas_px, distintas, cuantas, lineal,
-                        calculados);
-      int q = -1;
-      ultima = {maximo, maximo};
-      for (uint64_t d = inicio; d < c; ++d) {
-        const auto columnas_px = rango(d);
-        if (columnas_px != ultima) ++q;
-        ultima = columnas_px;
-        fila[d] = calculados[q];
-      }
+      if (i < rangos.size())
+        sumar_celda(mascara, filas_de_colores, y, hasta, rangos[i], lineal, sumas[i]);
     }
+    for (size_t k = 0; k < rangos.size(); ++k) {
+      const SumaDeColor& s = sumas[k];
+      const float media = s.cuenta == 0 ? 1.0f : float(s.cuenta);
+      de_rango[k] = Rgb{a_byte(s.rojo, media), a_byte(s.verde, media), a_byte(s.azul, media)};
+    }
+    for (uint64_t c = 0; c < columnas; ++c) fila[c] = de_rango[de_celda[c]];
   }
 }
 

@@ -176,6 +176,8 @@ TEST(TrazarRejilla, ComoLaReglaCeldaACelda) {
       {5, 7, 10, 0.1f},     {31, 3, 40, 0.03f},   {1, 1, 3, 0.5f},     {40, 30, 3, 100.0f},
       {64, 48, 64, 1.0f},   {17, 200, 1, 0.05f},  {200, 17, 150, 9.0f}, {33, 33, 1000, 1.0f},
       {3, 2, 70000, 1e5f},  {300, 2, 70001, 1e4f},
+      // Bands of cells too tall for the cache, summed a pixel row at a time.
+      {1000, 300, 7, 1.0f}, {700, 500, 4, 2.0f},
   };
   for (const auto& c : casos) {
     Mascara m = mascara_vacia(c.w, c.h, true);
