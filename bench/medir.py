@@ -1,6 +1,6 @@
 """Times siluverso against the floor of every call, decoding the picture.
 
-    .venv/bin/python bench/medir.py [--veces N]
+    .venv/bin/python bench/medir.py [--veces N] [--casos 1234576]
 
 Makes its own pictures in a temporary folder (a 4000 x 3000 photo-like JPEG
 and PNG with a figure on a plain background, a 4000 x 3000 PNG with alpha, a
@@ -104,54 +104,71 @@ def pico_de_memoria(codigo):
     return int(salida.split()[-2]) * 1024
 
 
-def proceso(orden, veces):
-    """Median wall time of a whole process, or None when it cannot run."""
-    try:
-        if subprocess.run(orden, capture_output=True).returncode != 0:
-            return None
-    except OSError:
-        return None
-    tiempos = []
+def procesos(ordenes, veces):
+    """Median wall time of each whole process (None when it cannot run), the
+    processes run in turn so that all of them see the same load."""
+    ordenes = dict(ordenes)
+    for nombre, orden in list(ordenes.items()):
+        try:
+            if subprocess.run(orden, capture_output=True).returncode != 0:
+                ordenes[nombre] = None
+        except OSError:
+            ordenes[nombre] = None
+    tiempos = {nombre: [] for nombre, orden in ordenes.items() if orden}
     for _ in range(veces):
-        inicio = time.perf_counter()
-        subprocess.run(orden, capture_output=True)
-        tiempos.append(time.perf_counter() - inicio)
-    return statistics.median(tiempos)
+        for nombre in tiempos:
+            inicio = time.perf_counter()
+            subprocess.run(ordenes[nombre], capture_output=True)
+            tiempos[nombre].append(time.perf_counter() - inicio)
+    return {nombre: statistics.median(tiempos[nombre]) if nombre in tiempos else None
+            for nombre in ordenes}
 
 
 def main():
     argumentos = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     argumentos.add_argument("--veces", type=int, default=7, help="runs per case (7)")
-    veces = argumentos.parse_args().veces
+    argumentos.add_argument("--casos", default="1234576",
+                            help="the cases to run, 7 standing for the memory (all)")
+    leidos = argumentos.parse_args()
+    veces, casos = leidos.veces, leidos.casos
 
     carpeta = tempfile.mkdtemp(prefix="siluverso-medir-")
     try:
         rutas = hacer_imagenes(carpeta)
         print(f"{'caso':<42} {'siluverso':>12} {'suelo':>12} {'razón':>8}")
+        medir_casos(rutas, veces, casos)
+    finally:
+        shutil.rmtree(carpeta, ignore_errors=True)
 
+
+def medir_casos(rutas, veces, casos):
+    if "1" in casos:
         for clave in ("jpg", "png", "alfa"):
             ruta = rutas[clave]
             linea(f"1. dibujar 60 col ({clave})",
                   *en_turnos(lambda: siluverso.dibujar(ruta, TEXTO), lambda: decodificar(ruta),
                              veces))
+    if "2" in casos:
         for clave in ("jpg", "png"):
             ruta = rutas[clave]
             linea(f"2. dibujar auto+color ({clave})",
                   *en_turnos(lambda: siluverso.dibujar(ruta, TEXTO_LARGO, ancho="auto",
                                                        color=True),
                              lambda: decodificar(ruta), veces))
+    if "3" in casos:
         for clave in ("jpg", "png"):
             ruta = rutas[clave]
             linea(f"3. analizar con texto ({clave})",
                   *en_turnos(lambda: siluverso.analizar(ruta, TEXTO_LARGO),
                              lambda: decodificar(ruta), veces))
+    if "4" in casos:
         ruta = rutas["jpg"]
         for latido in (0.3, 0.0):
             linea(f"4. animar 240 fotogramas latido={latido} (jpg)",
                   *en_turnos(lambda: siluverso.animar(ruta, TEXTO, fotogramas=240,
                                                       latido=latido),
                              lambda: decodificar(ruta), veces))
-
+    if "5" in casos:
         with open(rutas["mini"], "rb") as f:
             datos = f.read()
         llamadas = 500
@@ -161,6 +178,7 @@ def main():
         linea("5. dibujar 64x64 en bytes (por llamada)", caso / llamadas, suelo / llamadas)
         print(f"   {llamadas / caso:.0f} llamadas/s; Pillow decodifica {llamadas / suelo:.0f}/s")
 
+    if "7" in casos:
         pixeles = 4000 * 3000
         limite = 14 * pixeles + 64 * 2**20
         print(f"\nmemoria: pico del proceso (límite 14 B/píxel + 64 MiB = {limite / 2**20:.0f} MiB)")
@@ -171,27 +189,27 @@ def main():
 
         memoria("intérprete con siluverso importado", "")
         for clave in ("jpg", "png", "alfa"):
-            memoria(f"1. dibujar 60 col ({clave})", f"siluverso.dibujar({rutas[clave]!r}, {TEXTO!r})")
+            memoria(f"1. dibujar 60 col ({clave})",
+                    f"siluverso.dibujar({rutas[clave]!r}, {TEXTO!r})")
         memoria("2. dibujar auto+color (jpg)",
                 f"siluverso.dibujar({rutas['jpg']!r}, {TEXTO_LARGO!r}, ancho='auto', color=True)")
 
+    if "6" in casos:
         print("\n6. orden de consola, proceso entero, 60 columnas")
         script = shutil.which("siluverso", path=os.path.dirname(sys.executable)) or "siluverso"
         for clave in ("jpg", "png"):
             ruta = rutas[clave]
-            tiempos = {
-                "siluverso": proceso([script, ruta, "-t", TEXTO], veces),
-                "jp2a": proceso(["jp2a", "--width=60", ruta], veces),
-                "chafa": proceso(["chafa", "--size=60", ruta], veces),
-            }
+            tiempos = procesos({
+                "siluverso": [script, ruta, "-t", TEXTO],
+                "jp2a": ["jp2a", "--width=60", ruta],
+                "chafa": ["chafa", "--size=60", ruta],
+            }, 2 * veces + 1)
             for nombre, t in tiempos.items():
                 texto = f"{t:9.4f} s" if t is not None else (
                     "no disponible" if nombre == "siluverso" else "no instalado")
                 if t is not None and nombre != "siluverso" and tiempos["siluverso"]:
                     texto += f"   siluverso/{nombre} {tiempos['siluverso'] / t:5.2f} x"
                 print(f"   {nombre:<10} ({clave:<3}) {texto}")
-    finally:
-        shutil.rmtree(carpeta, ignore_errors=True)
 
 
 if __name__ == "__main__":

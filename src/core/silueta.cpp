@@ -158,15 +158,10 @@ std::optional<uint8_t> cortar_figura(const uint8_t* datos, size_t w, size_t h,
   // With a given threshold t the cut needs no distances: a distance above
   // t is a sum of squares of at least `corte`, the first whose distance is
   // above t (none when t is 255).
-  uint32_t corte = suma_maxima + 1;
-  if (umbral) {
-    for (uint32_t s = 0; s <= suma_maxima; ++s) {
-      if (distancia[s] > *umbral) {
-        corte = s;
-        break;
-      }
-    }
-  }
+  const uint32_t corte =
+      umbral ? uint32_t(std::upper_bound(distancia, distancia + suma_maxima + 1, *umbral) -
+                        distancia)
+             : suma_maxima + 1;
 
   // One pass, row by row: transparency test and then either the cut (a
   // given threshold) or the distances (kept in `figura` until the cut) with
