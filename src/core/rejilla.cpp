@@ -186,16 +186,17 @@ void colorear(const Mascara& mascara, const Geometria& g, const Filas& filas_de_
   const float* lineal = tabla_lineal();
   // The distinct pixel columns of the cells, left to right (a cell over
   // the same pixel columns as the cell before it shares its colour), and
-  // the one of each cell.
+  // the first cell of each: at most one entry per pixel column.
   std::vector<std::pair<uint64_t, uint64_t>> rangos;
-  std::vector<uint64_t> de_celda(columnas);
+  std::vector<uint64_t> primera_celda;
   for (uint64_t c = 0; c < columnas; ++c) {
     const auto r = g.columnas_px(c);
-    if (rangos.empty() || rangos.back() != r) rangos.push_back(r);
-    de_celda[c] = rangos.size() - 1;
+    if (!rangos.empty() && rangos.back() == r) continue;
+    rangos.push_back(r);
+    primera_celda.push_back(c);
   }
+  primera_celda.push_back(columnas);
   std::vector<SumaDeColor> sumas(rangos.size());
-  std::vector<Rgb> de_rango(rangos.size());
   constexpr uint64_t bytes_en_cache = uint64_t(1) << 18;
 
   // Rows over the same pixel rows as the previous row repeat its colours.
@@ -224,9 +225,9 @@ void colorear(const Mascara& mascara, const Geometria& g, const Filas& filas_de_
     for (size_t k = 0; k < rangos.size(); ++k) {
       const SumaDeColor& s = sumas[k];
       const float media = s.cuenta == 0 ? 1.0f : float(s.cuenta);
-      de_rango[k] = Rgb{a_byte(s.rojo, media), a_byte(s.verde, media), a_byte(s.azul, media)};
+      const Rgb color{a_byte(s.rojo, media), a_byte(s.verde, media), a_byte(s.azul, media)};
+      std::fill(fila + primera_celda[k], fila + primera_celda[k + 1], color);
     }
-    for (uint64_t c = 0; c < columnas; ++c) fila[c] = de_rango[de_celda[c]];
   }
 }
 
