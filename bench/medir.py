@@ -181,7 +181,8 @@ def medir_casos(rutas, veces, casos):
     if "7" in casos:
         pixeles = 4000 * 3000
         limite = 14 * pixeles + 64 * 2**20
-        print(f"\nmemoria: pico del proceso (límite 14 B/píxel + 64 MiB = {limite / 2**20:.0f} MiB)")
+        print("\nmemoria: pico del proceso "
+              f"(límite 14 B/píxel + 64 MiB = {limite / 2**20:.0f} MiB)")
 
         def memoria(nombre, codigo):
             pico = pico_de_memoria(codigo)

@@ -28,8 +28,11 @@ __attribute__((target("ssse3"))) void diferencias_rgb8_ssse3(const uint8_t* fila
                                                               Fondo fondo, uint32_t* s) {
   const __m128i rojo_verde = _mm_set1_epi32(int((uint32_t(fondo.g) << 16) | uint32_t(fondo.r)));
   const __m128i azul = _mm_set1_epi32(fondo.b);
-  const __m128i a_rojo_verde = _mm_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
-  const __m128i a_azul = _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+  // Byte i of the result takes byte a[i] of the pixels, or 0 for -1.
+  const __m128i a_rojo_verde =
+      _mm_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+  const __m128i a_azul =
+      _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
   size_t x = 0;
   for (; x + 6 <= w; x += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fila + 3 * x));
