@@ -87,7 +87,7 @@ int main() {
     testigo += trazar_rejilla(s.mascara, 60, s.aspecto)->celdas[100];
   });
   const double t_colores = mediana_ms(veces, [&] {
-    testigo += colores_de_rejilla(s.mascara, 60, s.aspecto)->celdas[100].r;
+    testigo += colores_de_rejilla(s.mascara, img, 60, s.aspecto)->celdas[100].r;
   });
   const double t_escala = mediana_ms(veces, [&] {
     testigo += escalar_silueta(s, 0.8f).figura[ancho * alto / 2];

@@ -98,17 +98,38 @@ float escala_de_latido(uint64_t i, uint64_t n, float latido) {
   return 1.0f - (1.0f - pulso) * latido;
 }
 
-Resultado<std::vector<RejillaColores>> colores_de_fotogramas(std::span<const float> escalas,
-                                                             const Silueta& silueta,
-                                                             uint64_t columnas) {
+namespace {
+
+Resultado<std::vector<RejillaColores>> colores_de_fotogramas_desde(
+    std::span<const float> escalas, const Silueta& silueta, const ImagenDecodificada* imagen,
+    uint64_t columnas) {
   const auto celdas = celdas_por_rejilla(silueta, columnas);
   if (!celdas) return Opcion{regla::rejilla_enorme};
   if (!caben_los_fotogramas(escalas.size(), 3 * *celdas)) return Opcion{regla::fotogramas_enorme};
   return por_escalas<RejillaColores>(escalas, [&](float escala) {
     // A scale of exactly 1 is the silhouette itself.
-    return escala == 1.0f ? colores_de_rejilla(silueta.mascara, columnas, silueta.aspecto)
-                          : colores_escalados(silueta, escala, columnas);
+    if (escala == 1.0f) {
+      return imagen ? colores_de_rejilla(silueta.mascara, *imagen, columnas, silueta.aspecto)
+                    : colores_de_rejilla(silueta.mascara, columnas, silueta.aspecto);
+    }
+    return imagen ? colores_escalados(silueta, *imagen, escala, columnas)
+                  : colores_escalados(silueta, escala, columnas);
   });
+}
+
+}  // namespace
+
+Resultado<std::vector<RejillaColores>> colores_de_fotogramas(std::span<const float> escalas,
+                                                             const Silueta& silueta,
+                                                             uint64_t columnas) {
+  return colores_de_fotogramas_desde(escalas, silueta, nullptr, columnas);
+}
+
+Resultado<std::vector<RejillaColores>> colores_de_fotogramas(std::span<const float> escalas,
+                                                             const Silueta& silueta,
+                                                             const ImagenDecodificada& imagen,
+                                                             uint64_t columnas) {
+  return colores_de_fotogramas_desde(escalas, silueta, &imagen, columnas);
 }
 
 Resultado<std::vector<std::string>> componer_animacion(const ImagenDecodificada& imagen,
@@ -128,7 +149,9 @@ Resultado<std::vector<std::string>> componer_animacion(const ImagenDecodificada&
   if (const auto* c = std::get_if<Columnas>(&opciones.ancho)) {
     columnas = c->n;
   } else {
-    auto ancho = ancho_automatico(*silueta, letras->texto_letras);
+    // A dozen grids: counted from the column sums of the mask.
+    auto ancho = ancho_automatico(*silueta, sumas_de_columnas(silueta->mascara),
+                                  letras->texto_letras);
     if (!ancho) return std::move(ancho).fallo();
     columnas = *ancho;
   }
@@ -161,7 +184,7 @@ Resultado<std::vector<std::string>> componer_animacion(const ImagenDecodificada&
 
   std::vector<RejillaColores> colores;
   if (opciones.color) {
-    auto c = colores_de_fotogramas(escalas, *silueta, columnas);
+    auto c = colores_de_fotogramas(escalas, *silueta, imagen, columnas);
     if (!c) return std::move(c).fallo();
     colores = std::move(*c);
   }

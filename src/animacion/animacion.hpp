@@ -26,9 +26,15 @@ inline constexpr uint64_t fotogramas_maximos_de_bucle = 240;
 uint64_t fotogramas_de_bucle(uint64_t letras_del_ciclo, uint64_t paso, float latido);
 float escala_de_latido(uint64_t i, uint64_t n, float latido);
 
-// One colour grid per scale.  Fails only on the size limits.
+// One colour grid per scale, the pixel colours read from the mask's
+// colores_px or from the decoded picture the silhouette was cut from.  Fails
+// only on the size limits.
 Resultado<std::vector<RejillaColores>> colores_de_fotogramas(std::span<const float> escalas,
                                                              const Silueta& silueta,
+                                                             uint64_t columnas);
+Resultado<std::vector<RejillaColores>> colores_de_fotogramas(std::span<const float> escalas,
+                                                             const Silueta& silueta,
+                                                             const ImagenDecodificada& imagen,
                                                              uint64_t columnas);
 
 Resultado<std::vector<std::string>> componer_animacion(const ImagenDecodificada& imagen,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/colores_de_pixeles.hpp"
 #include "core/limites.hpp"
 
 namespace siluverso {
@@ -239,8 +240,11 @@ Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& 
   return r;
 }
 
-Resultado<RejillaColores> colores_escalados(const Silueta& silueta, float escala,
-                                            uint64_t columnas) {
+namespace {
+
+Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
+                                                  const ImagenDecodificada* imagen, float escala,
+                                                  uint64_t columnas) {
   const Mascara& m = silueta.mascara;
   auto celdas = celdas_de(m, columnas, silueta.aspecto);
   if (!celdas) return std::move(celdas).fallo();
@@ -251,7 +255,6 @@ Resultado<RejillaColores> colores_escalados(const Silueta& silueta, float escala
   r.columnas = columnas;
   r.celdas.assign(g.filas * columnas, Rgb{});
   if (columnas == 0 || !tiene_pixeles(m)) return r;
-  const bool con_colores = m.colores_px.size() == m.figura.size();
 
   const Mapa mx = mapa_de_eje(m.ancho_px, escala);
   const Mapa my = mapa_de_eje(m.alto_px, escala);
@@ -268,32 +271,48 @@ Resultado<RejillaColores> colores_escalados(const Silueta& silueta, float escala
     desde.push_back(origen.size());
   }
 
-  for (uint64_t fila = 0; fila < g.filas; ++fila) {
-    const auto [y0, y1] = g.filas_px(fila);
-    for (uint64_t c = 0; c < columnas; ++c) {
-      // The figure pixels of the cell in the copy, row by row and left to
-      // right, summed in linear light in that order.
-      float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
-      uint32_t cuenta = 0;
-      for (uint64_t y = y0; y < y1; ++y) {
-        if (!my.dentro[y]) continue;
-        const uint64_t base = my.origen[y] * m.ancho_px;
-        for (size_t k = desde[c]; k < desde[c + 1]; ++k) {
-          const uint64_t p = base + origen[k];
-          if (!m.figura[p]) continue;
-          const Rgb px = con_colores ? m.colores_px[p] : Rgb{};
-          rojo += lineal[px.r];
-          verde += lineal[px.g];
-          azul += lineal[px.b];
-          ++cuenta;
+  // Without the pixel colours every cell stays black.
+  con_colores_de_pixeles(m, imagen, [&](const auto& filas_de_colores) {
+    for (uint64_t fila = 0; fila < g.filas; ++fila) {
+      const auto [y0, y1] = g.filas_px(fila);
+      for (uint64_t c = 0; c < columnas; ++c) {
+        // The figure pixels of the cell in the copy, row by row and left to
+        // right, summed in linear light in that order.
+        float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
+        uint32_t cuenta = 0;
+        for (uint64_t y = y0; y < y1; ++y) {
+          if (!my.dentro[y]) continue;
+          const uint8_t* figura = m.figura.data() + my.origen[y] * m.ancho_px;
+          const auto colores = filas_de_colores(my.origen[y]);
+          for (size_t k = desde[c]; k < desde[c + 1]; ++k) {
+            if (!figura[origen[k]]) continue;
+            const Rgb px = colores[origen[k]];
+            rojo += lineal[px.r];
+            verde += lineal[px.g];
+            azul += lineal[px.b];
+            ++cuenta;
+          }
         }
+        const float n = float(cuenta == 0 ? 1 : cuenta);
+        r.celdas[fila * columnas + c] =
+            Rgb{canal_de_celda(rojo, n), canal_de_celda(verde, n), canal_de_celda(azul, n)};
       }
-      const float n = float(cuenta == 0 ? 1 : cuenta);
-      r.celdas[fila * columnas + c] =
-          Rgb{canal_de_celda(rojo, n), canal_de_celda(verde, n), canal_de_celda(azul, n)};
     }
-  }
+  });
   return r;
+}
+
+}  // namespace
+
+Resultado<RejillaColores> colores_escalados(const Silueta& silueta, float escala,
+                                            uint64_t columnas) {
+  return colores_escalados_desde(silueta, nullptr, escala, columnas);
+}
+
+Resultado<RejillaColores> colores_escalados(const Silueta& silueta,
+                                            const ImagenDecodificada& imagen, float escala,
+                                            uint64_t columnas) {
+  return colores_escalados_desde(silueta, &imagen, escala, columnas);
 }
 
 }  // namespace siluverso

@@ -26,8 +26,13 @@ FiguraEnBits figura_en_bits(const Mascara& mascara);
 Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& bits,
                                     float escala, uint64_t columnas);
 
-// Likewise the colours that colores_de_rejilla gives for the scaled copy.
+// Likewise the colours that colores_de_rejilla gives for the scaled copy,
+// the pixel colours read from the mask's colores_px or from the decoded
+// picture the silhouette was cut from.
 Resultado<RejillaColores> colores_escalados(const Silueta& silueta, float escala,
+                                            uint64_t columnas);
+Resultado<RejillaColores> colores_escalados(const Silueta& silueta,
+                                            const ImagenDecodificada& imagen, float escala,
                                             uint64_t columnas);
 
 }  // namespace siluverso

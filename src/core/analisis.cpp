@@ -85,10 +85,11 @@ struct Medida {
   uint64_t letras = 0;
 };
 
-// Measures the widths of one analysis, each at most once.  The full Analisis
-// is kept for one width only: `objetivo` when it is known, else (during the
-// automatic width's search) the last width whose grid holds `minimo` letters,
-// which is where the search ends.
+// Measures the widths of one analysis, each at most once, every grid read
+// from the column sums of the mask (made at the first measure).  The full
+// Analisis is kept for one width only: `objetivo` when it is known, else
+// (during the automatic width's search) the last width whose grid holds
+// `minimo` letters, which is where the search ends.
 class Medidor {
  public:
   explicit Medidor(const Silueta& silueta) : silueta_(silueta) {}
@@ -99,7 +100,7 @@ class Medidor {
   const Medida& medir(uint64_t ancho) {
     for (const Medida& m : hechas_)
       if (m.ancho == ancho) return m;
-    Resultado<Analisis> r = medir_silueta(silueta_, ancho);
+    Resultado<Analisis> r = medir_con_sumas(ancho);
     Medida m;
     m.ancho = ancho;
     if (r) {
@@ -128,11 +129,19 @@ class Medidor {
     if (guardado_ && guardado_->ancho == ancho) return std::move(*guardado_);
     for (const Medida& m : hechas_)
       if (m.ancho == ancho && !m.bien) return m.fallo;
-    return medir_silueta(silueta_, ancho);
+    return medir_con_sumas(ancho);
   }
 
  private:
+  Resultado<Analisis> medir_con_sumas(uint64_t ancho) {
+    if (!sumas_) sumas_ = sumas_de_columnas(silueta_.mascara);
+    Resultado<Rejilla> rejilla = trazar_rejilla(silueta_.mascara, *sumas_, ancho, silueta_.aspecto);
+    if (!rejilla) return std::move(rejilla).fallo();
+    return analizar_rejilla(*rejilla, ancho);
+  }
+
   const Silueta& silueta_;
+  std::optional<SumasDeColumnas> sumas_;
   std::vector<Medida> hechas_;
   std::optional<Analisis> guardado_;
 };

@@ -15,6 +15,12 @@ Resultado<uint64_t> ancho_automatico(const Silueta& silueta, uint64_t n) {
   return regla_de_ancho(n, [&](uint64_t columnas) { return contar_celdas(silueta, columnas); });
 }
 
+Resultado<uint64_t> ancho_automatico(const Silueta& silueta, const SumasDeColumnas& sumas,
+                                     uint64_t n) {
+  return regla_de_ancho(
+      n, [&](uint64_t columnas) { return contar_celdas(silueta, sumas, columnas); });
+}
+
 Resultado<std::string> componer_dibujo(const ImagenDecodificada& imagen, std::string_view texto,
                                        const Opciones& opciones) {
   Resultado<Silueta> silueta = silueta_de_imagen(imagen, opciones);
@@ -22,28 +28,34 @@ Resultado<std::string> componer_dibujo(const ImagenDecodificada& imagen, std::st
   Resultado<Letras> letras = letras_del_texto(texto, opciones.espacios, opciones.repetir);
   if (!letras) return std::move(letras).fallo();
 
+  // The automatic width builds a dozen grids: they (and the drawing's own)
+  // read the column sums of the mask.
   uint64_t ancho = 0;
+  SumasDeColumnas sumas;
   if (const Columnas* c = std::get_if<Columnas>(&opciones.ancho)) {
     ancho = c->n;
   } else {
-    Resultado<uint64_t> automatico = ancho_automatico(*silueta, letras->texto_letras);
+    sumas = sumas_de_columnas(silueta->mascara);
+    Resultado<uint64_t> automatico = ancho_automatico(*silueta, sumas, letras->texto_letras);
     if (!automatico) return std::move(automatico).fallo();
     ancho = *automatico;
   }
 
   std::vector<RejillaColores> colores;
   if (opciones.color) {
-    Resultado<RejillaColores> c = colores_de_rejilla(silueta->mascara, ancho, silueta->aspecto);
+    Resultado<RejillaColores> c =
+        colores_de_rejilla(silueta->mascara, imagen, ancho, silueta->aspecto);
     if (!c) return std::move(c).fallo();
     colores.push_back(std::move(*c));
   }
   std::vector<Rejilla> rejillas;
   {
-    Resultado<Rejilla> r = trazar_rejilla(silueta->mascara, ancho, silueta->aspecto);
+    Resultado<Rejilla> r = trazar_rejilla(silueta->mascara, sumas, ancho, silueta->aspecto);
     if (!r) return std::move(r).fallo();
     rejillas.push_back(std::move(*r));
   }
   silueta->mascara = Mascara{};  // the pixels are no longer needed
+  sumas = SumasDeColumnas{};
 
   const uint64_t desfases[1] = {opciones.desfase};
   Resultado<std::vector<std::string>> fotogramas =

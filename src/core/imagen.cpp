@@ -1,5 +1,6 @@
 #include "core/imagen.hpp"
 
+#include "core/memoria.hpp"
 #include "core/pixeles.hpp"
 
 namespace siluverso {
@@ -27,6 +28,7 @@ ImagenDecodificada ImagenDecodificada::reservar(uint32_t ancho, uint32_t alto, D
   imagen.disposicion = d;
   imagen.bytes = size_t(ancho) * size_t(alto) * bytes_por_pixel(d);
   imagen.datos = std::make_unique_for_overwrite<uint8_t[]>(imagen.bytes == 0 ? 1 : imagen.bytes);
+  pedir_paginas_grandes(imagen.datos.get(), imagen.bytes);
   return imagen;
 }
 

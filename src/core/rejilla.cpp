@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/colores_de_pixeles.hpp"
 #include "core/limites.hpp"
+#include "core/memoria.hpp"
 
 namespace siluverso {
 
@@ -100,41 +102,149 @@ uint8_t a_byte(float suma, float m) {
   return uint8_t(std::clamp(v, 0.0f, 255.0f));
 }
 
-// The mean colour, in linear light, of the figure pixels of up to two
-// cells of one band of pixel rows.  Each cell adds its pixels row by row
-// and left to right; the cells take turns pixel by pixel, so that their
-// sums (each waiting on its own previous sum) proceed side by side.
-constexpr int celdas_a_la_vez = 2;
-void colores_de_celdas(const Mascara& m, std::pair<uint64_t, uint64_t> filas,
-                       const std::pair<uint64_t, uint64_t>* columnas, int cuantas,
-                       const float* lineal, Rgb* salida) {
-  float rojo[celdas_a_la_vez] = {}, verde[celdas_a_la_vez] = {}, azul[celdas_a_la_vez] = {};
-  uint32_t cuenta[celdas_a_la_vez] = {};
-  uint64_t x0[celdas_a_la_vez] = {}, ancho[celdas_a_la_vez] = {}, ancho_max = 0;
-  for (int q = 0; q < cuantas; ++q) {
-    x0[q] = columnas[q].first;
-    ancho[q] = columnas[q].second - columnas[q].first;
-    ancho_max = std::max(ancho_max, ancho[q]);
+// The sums of one cell in linear light, and its count of figure pixels.
+struct SumaDeColor {
+  float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
+  uint32_t cuenta = 0;
+};
+
+// Adds the figure pixels [x0, x1) of one pixel row to a cell's sums, left
+// to right.
+template <class Fila>
+inline void sumar_tramo(const uint8_t* figura, const Fila& colores, uint64_t x0, uint64_t x1,
+                        const float* lineal, float& rojo, float& verde, float& azul,
+                        uint32_t& cuenta) {
+  for (uint64_t x = x0; x < x1; ++x) {
+    if (figura[x] == 0) continue;
+    const Rgb c = colores[x];
+    rojo += lineal[c.r];
+    verde += lineal[c.g];
+    azul += lineal[c.b];
+    ++cuenta;
   }
-  const uint64_t w = m.ancho_px;
-  for (uint64_t y = filas.first; y < filas.second; ++y) {
-    const uint8_t* figura = m.figura.data() + y * w;
-    const Rgb* colores = m.colores_px.data() + y * w;
-    for (uint64_t k = 0; k < ancho_max; ++k) {
-      for (int q = 0; q < celdas_a_la_vez; ++q) {
-        const uint64_t x = x0[q] + k;
-        if (k >= ancho[q] || figura[x] == 0) continue;
-        rojo[q] += lineal[colores[x].r];
-        verde[q] += lineal[colores[x].g];
-        azul[q] += lineal[colores[x].b];
-        ++cuenta[q];
+}
+
+// Adds to the sums of two cells their figure pixels in the pixel rows
+// [y0, y1), row by row and left to right.  The two cells take turns pixel
+// by pixel, so that their sums (each waiting on its own previous sum)
+// proceed side by side.
+template <class Filas>
+void sumar_dos_celdas(const Mascara& m, const Filas& filas_de_colores, uint64_t y0, uint64_t y1,
+                      std::pair<uint64_t, uint64_t> rango_a, std::pair<uint64_t, uint64_t> rango_b,
+                      const float* lineal, SumaDeColor& a, SumaDeColor& b) {
+  const uint64_t xa = rango_a.first, xb = rango_b.first;
+  const uint64_t comun = std::min(rango_a.second - xa, rango_b.second - xb);
+  float ra = a.rojo, va = a.verde, aa = a.azul, rb = b.rojo, vb = b.verde, ab = b.azul;
+  uint32_t ca = a.cuenta, cb = b.cuenta;
+  for (uint64_t y = y0; y < y1; ++y) {
+    const uint8_t* figura = m.figura.data() + y * m.ancho_px;
+    const auto colores = filas_de_colores(y);
+    for (uint64_t k = 0; k < comun; ++k) {
+      if (figura[xa + k] != 0) {
+        const Rgb c = colores[xa + k];
+        ra += lineal[c.r];
+        va += lineal[c.g];
+        aa += lineal[c.b];
+        ++ca;
+      }
+      if (figura[xb + k] != 0) {
+        const Rgb c = colores[xb + k];
+        rb += lineal[c.r];
+        vb += lineal[c.g];
+        ab += lineal[c.b];
+        ++cb;
       }
     }
+    sumar_tramo(figura, colores, xa + comun, rango_a.second, lineal, ra, va, aa, ca);
+    sumar_tramo(figura, colores, xb + comun, rango_b.second, lineal, rb, vb, ab, cb);
   }
-  for (int q = 0; q < cuantas; ++q) {
-    const float media = cuenta[q] == 0 ? 1.0f : float(cuenta[q]);
-    salida[q] = Rgb{a_byte(rojo[q], media), a_byte(verde[q], media), a_byte(azul[q], media)};
+  a = SumaDeColor{ra, va, aa, ca};
+  b = SumaDeColor{rb, vb, ab, cb};
+}
+
+// The same for a single cell.
+template <class Filas>
+void sumar_celda(const Mascara& m, const Filas& filas_de_colores, uint64_t y0, uint64_t y1,
+                 std::pair<uint64_t, uint64_t> rango, const float* lineal, SumaDeColor& s) {
+  for (uint64_t y = y0; y < y1; ++y) {
+    sumar_tramo(m.figura.data() + y * m.ancho_px, filas_de_colores(y), rango.first, rango.second,
+                lineal, s.rojo, s.verde, s.azul, s.cuenta);
   }
+}
+
+// The cell colours of the grid of geometry g, the pixel colours read
+// through filas_de_colores (see con_colores_de_pixeles).  Each cell adds its
+// figure pixels row by row, top to bottom, and left to right within a row.
+// A band of cells whose pixel rows fit in the cache is summed two cells at
+// a time over all its rows; a taller band a pixel row at a time, every cell
+// taking its part of the row in turn, so that each row is read once.
+template <class Filas>
+void colorear(const Mascara& mascara, const Geometria& g, const Filas& filas_de_colores,
+              RejillaColores& rejilla) {
+  const uint64_t columnas = g.columnas;
+  const uint64_t w = mascara.ancho_px;
+  const float* lineal = tabla_lineal();
+  // The distinct pixel columns of the cells, left to right (a cell over
+  // the same pixel columns as the cell before it shares its colour), and
+  // the first cell of each: at most one entry per pixel column.
+  std::vector<std::pair<uint64_t, uint64_t>> rangos;
+  std::vector<uint64_t> primera_celda;
+  for (uint64_t c = 0; c < columnas; ++c) {
+    const auto r = g.columnas_px(c);
+    if (!rangos.empty() && rangos.back() == r) continue;
+    rangos.push_back(r);
+    primera_celda.push_back(c);
+  }
+  primera_celda.push_back(columnas);
+  std::vector<SumaDeColor> sumas(rangos.size());
+  constexpr uint64_t bytes_en_cache = uint64_t(1) << 18;
+
+  // Rows over the same pixel rows as the previous row repeat its colours.
+  uint64_t antes_y0 = maximo, antes_y1 = maximo;
+  for (uint64_t r = 0; r < g.filas; ++r) {
+    Rgb* fila = rejilla.celdas.data() + r * columnas;
+    const auto [y0, y1] = g.filas_px(r);
+    if (y0 == antes_y0 && y1 == antes_y1) {
+      std::copy(fila - columnas, fila, fila);
+      continue;
+    }
+    antes_y0 = y0;
+    antes_y1 = y1;
+    std::fill(sumas.begin(), sumas.end(), SumaDeColor{});
+    const bool por_filas = (y1 - y0) > bytes_en_cache / 4 / w;
+    for (uint64_t y = y0; y < y1; y = por_filas ? y + 1 : y1) {
+      const uint64_t hasta = por_filas ? y + 1 : y1;
+      size_t i = 0;
+      for (; i + 1 < rangos.size(); i += 2) {
+        sumar_dos_celdas(mascara, filas_de_colores, y, hasta, rangos[i], rangos[i + 1], lineal,
+                         sumas[i], sumas[i + 1]);
+      }
+      if (i < rangos.size())
+        sumar_celda(mascara, filas_de_colores, y, hasta, rangos[i], lineal, sumas[i]);
+    }
+    for (size_t k = 0; k < rangos.size(); ++k) {
+      const SumaDeColor& s = sumas[k];
+      const float media = s.cuenta == 0 ? 1.0f : float(s.cuenta);
+      const Rgb color{a_byte(s.rojo, media), a_byte(s.verde, media), a_byte(s.azul, media)};
+      std::fill(fila + primera_celda[k], fila + primera_celda[k + 1], color);
+    }
+  }
+}
+
+Resultado<RejillaColores> colores_desde(const Mascara& mascara, const ImagenDecodificada* imagen,
+                                        uint64_t columnas, float aspecto) {
+  auto admitida = geometria_admitida(mascara, columnas, aspecto);
+  if (!admitida) return std::move(admitida).fallo();
+  const Geometria& g = *admitida;
+  RejillaColores rejilla;
+  rejilla.filas = g.filas;
+  rejilla.columnas = columnas;
+  rejilla.celdas.assign(g.filas * columnas, Rgb{});
+  // Without pixels, or without their colours, every cell stays black.
+  if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
+  con_colores_de_pixeles(mascara, imagen,
+                         [&](const auto& filas) { colorear(mascara, g, filas, rejilla); });
+  return rejilla;
 }
 
 }  // namespace
@@ -166,7 +276,17 @@ std::pair<uint64_t, uint64_t> Geometria::columnas_px(uint64_t c) const {
   return {x0, x1};
 }
 
-Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto) {
+namespace {
+
+// Whether the sums belong to a mask of this size and are complete.
+bool sumas_validas(const SumasDeColumnas* sumas, const Mascara& m) {
+  return sumas != nullptr && sumas->ancho_px == m.ancho_px && sumas->alto_px == m.alto_px &&
+         m.ancho_px != 0 && sumas->sumas.size() / m.ancho_px == m.alto_px + 1 &&
+         sumas->sumas.size() % m.ancho_px == 0;
+}
+
+Resultado<Rejilla> trazar_desde(const Mascara& mascara, const SumasDeColumnas* sumas,
+                                uint64_t columnas, float aspecto) {
   auto admitida = geometria_admitida(mascara, columnas, aspecto);
   if (!admitida) return std::move(admitida).fallo();
   const Geometria& g = *admitida;
@@ -176,12 +296,14 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
   rejilla.celdas.assign(g.filas * columnas, 0);
   if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
   const RangosDeColumnas rango(g);
+  if (!sumas_validas(sumas, mascara)) sumas = nullptr;
 
   const uint64_t w = mascara.ancho_px;
-  // Each band of pixel rows is summed column by column once; then every
-  // cell adds the sums of its pixel columns.  A band equal to the previous
-  // one (rows of cells pinned to the bottom, or cells under one pixel
-  // high) repeats the previous row.
+  // Each band of pixel rows is summed column by column once (from the
+  // column sums when there are some: the difference of two of their rows);
+  // then every cell adds the sums of its pixel columns.  A band equal to
+  // the previous one (rows of cells pinned to the bottom, or cells under
+  // one pixel high) repeats the previous row.
   std::vector<uint16_t> suma_corta;
   std::vector<uint64_t> suma_larga;
   uint64_t antes_y0 = maximo, antes_y1 = maximo;
@@ -196,7 +318,15 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
     antes_y1 = y1;
     if (y1 - y0 <= std::numeric_limits<uint16_t>::max()) {
       suma_corta.resize(w);
-      sumar_franja(mascara.figura.data(), w, y0, y1, suma_corta.data());
+      if (sumas) {
+        // Counters that wrap around still give every difference over at
+        // most 65535 rows exactly.
+        const uint16_t* arriba = sumas->sumas.data() + y0 * w;
+        const uint16_t* abajo = sumas->sumas.data() + y1 * w;
+        for (uint64_t x = 0; x < w; ++x) suma_corta[x] = uint16_t(abajo[x] - arriba[x]);
+      } else {
+        sumar_franja(mascara.figura.data(), w, y0, y1, suma_corta.data());
+      }
       celdas_de_franja(rango, columnas, suma_corta.data(), y1 - y0, fila);
     } else {
       suma_larga.resize(w);
@@ -207,63 +337,59 @@ Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, flo
   return rejilla;
 }
 
+}  // namespace
+
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  return trazar_desde(mascara, nullptr, columnas, aspecto);
+}
+
+SumasDeColumnas sumas_de_columnas(const Mascara& mascara) {
+  SumasDeColumnas s;
+  if (!tiene_pixeles(mascara)) return s;
+  const uint64_t w = mascara.ancho_px, h = mascara.alto_px;
+  // Not for a mask whose sums would outgrow the allowance of a picture:
+  // the grids are then summed from the mask itself.
+  if (h + 1 > limite::bytes_de_imagen / sizeof(uint16_t) / w) return s;
+  s.ancho_px = w;
+  s.alto_px = h;
+  s.sumas.reserve((h + 1) * w);
+  pedir_paginas_grandes(s.sumas.data(), (h + 1) * w * sizeof(uint16_t));
+  s.sumas.resize(w, 0);
+  for (uint64_t y = 0; y < h; ++y) {
+    const uint8_t* fila = mascara.figura.data() + y * w;
+    s.sumas.resize((y + 2) * w);
+    const uint16_t* antes = s.sumas.data() + y * w;
+    uint16_t* ahora = s.sumas.data() + (y + 1) * w;
+    for (uint64_t x = 0; x < w; ++x) ahora[x] = uint16_t(antes[x] + fila[x]);
+  }
+  return s;
+}
+
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, const SumasDeColumnas& sumas,
+                                  uint64_t columnas, float aspecto) {
+  return trazar_desde(mascara, &sumas, columnas, aspecto);
+}
+
 Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
                                              float aspecto) {
-  auto admitida = geometria_admitida(mascara, columnas, aspecto);
-  if (!admitida) return std::move(admitida).fallo();
-  const Geometria& g = *admitida;
-  RejillaColores rejilla;
-  rejilla.filas = g.filas;
-  rejilla.columnas = columnas;
-  rejilla.celdas.assign(g.filas * columnas, Rgb{});
-  // Without pixels, or without their colours, every cell stays black.
-  const bool con_colores = mascara.colores_px.size() == mascara.figura.size();
-  if (columnas == 0 || !tiene_pixeles(mascara) || !con_colores) return rejilla;
-  const RangosDeColumnas rango(g);
+  return colores_desde(mascara, nullptr, columnas, aspecto);
+}
 
-  const float* lineal = tabla_lineal();
-  // Cells over the same pixels as the previous cell, or rows over the same
-  // pixel rows as the previous row, repeat its colours.
-  uint64_t antes_y0 = maximo, antes_y1 = maximo;
-  for (uint64_t r = 0; r < g.filas; ++r) {
-    Rgb* fila = rejilla.celdas.data() + r * columnas;
-    const auto filas_px = g.filas_px(r);
-    if (filas_px.first == antes_y0 && filas_px.second == antes_y1) {
-      std::copy(fila - columnas, fila, fila);
-      continue;
-    }
-    antes_y0 = filas_px.first;
-    antes_y1 = filas_px.second;
-    // Groups of up to two cells over distinct pixel columns; a cell over
-    // the same pixel columns as the cell before it repeats its colour.
-    for (uint64_t c = 0; c < columnas;) {
-      const uint64_t inicio = c;
-      std::pair<uint64_t, uint64_t> distintas[celdas_a_la_vez];
-      std::pair<uint64_t, uint64_t> ultima{maximo, maximo};
-      int cuantas = 0;
-      for (; c < columnas; ++c) {
-        const auto columnas_px = rango(c);
-        if (columnas_px == ultima) continue;
-        if (cuantas == celdas_a_la_vez) break;
-        distintas[cuantas++] = ultima = columnas_px;
-      }
-      Rgb calculados[celdas_a_la_vez];
-      colores_de_celdas(mascara, filas_px, distintas, cuantas, lineal, calculados);
-      int q = -1;
-      ultima = {maximo, maximo};
-      for (uint64_t d = inicio; d < c; ++d) {
-        const auto columnas_px = rango(d);
-        if (columnas_px != ultima) ++q;
-        ultima = columnas_px;
-        fila[d] = calculados[q];
-      }
-    }
-  }
-  return rejilla;
+Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara,
+                                             const ImagenDecodificada& imagen, uint64_t columnas,
+                                             float aspecto) {
+  return colores_desde(mascara, &imagen, columnas, aspecto);
 }
 
 Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas) {
   auto rejilla = trazar_rejilla(silueta.mascara, columnas, silueta.aspecto);
+  if (!rejilla) return std::move(rejilla).fallo();
+  return uint64_t(std::count(rejilla->celdas.begin(), rejilla->celdas.end(), uint8_t(1)));
+}
+
+Resultado<uint64_t> contar_celdas(const Silueta& silueta, const SumasDeColumnas& sumas,
+                                  uint64_t columnas) {
+  auto rejilla = trazar_rejilla(silueta.mascara, sumas, columnas, silueta.aspecto);
   if (!rejilla) return std::move(rejilla).fallo();
   return uint64_t(std::count(rejilla->celdas.begin(), rejilla->celdas.end(), uint8_t(1)));
 }

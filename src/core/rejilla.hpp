@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fallo.hpp"
+#include "core/imagen.hpp"
 #include "core/rgb.hpp"
 #include "core/silueta.hpp"
 
@@ -44,11 +45,39 @@ Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, floa
 // The grid size is checked first: more than limite::celdas_por_rejilla cells
 // fail with Opcion regla::rejilla_enorme.  Nothing else fails.
 Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, uint64_t columnas, float aspecto);
-// Needs mascara.colores_px.
+
+// The figure pixels of every pixel column above every pixel row: entry
+// y * ancho_px + x, for y from 0 to alto_px, counts the figure pixels of
+// column x in the rows above y, in 16-bit counters that wrap around (only
+// differences over at most 65535 rows are read).  Made once, in one pass
+// over the mask, where several grids of one mask are built (the automatic
+// width, the analysis): a grid then reads two rows of sums per row of cells
+// instead of every pixel.  Left empty for a mask without pixels or whose
+// sums would outgrow the allowance of a decoded picture.
+struct SumasDeColumnas {
+  uint64_t ancho_px = 0;
+  uint64_t alto_px = 0;
+  std::vector<uint16_t> sumas;
+};
+SumasDeColumnas sumas_de_columnas(const Mascara& mascara);
+// The grid of trazar_rejilla(mascara, columnas, aspecto), cell for cell,
+// read from the sums of the mask when they are not empty.
+Resultado<Rejilla> trazar_rejilla(const Mascara& mascara, const SumasDeColumnas& sumas,
+                                  uint64_t columnas, float aspecto);
+// The pixel colours come from mascara.colores_px (every cell is black when
+// it does not hold one per pixel)...
 Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara, uint64_t columnas,
                                              float aspecto);
-// Letter cells of the silhouette's grid at `columnas` with its own aspect.
+// ...or from the decoded picture the mask was cut from, read in place (every
+// cell is black when its size is not the mask's).
+Resultado<RejillaColores> colores_de_rejilla(const Mascara& mascara,
+                                             const ImagenDecodificada& imagen, uint64_t columnas,
+                                             float aspecto);
+// Letter cells of the silhouette's grid at `columnas` with its own aspect
+// (read from the sums of its mask in the second form).
 Resultado<uint64_t> contar_celdas(const Silueta& silueta, uint64_t columnas);
+Resultado<uint64_t> contar_celdas(const Silueta& silueta, const SumasDeColumnas& sumas,
+                                  uint64_t columnas);
 // A copy of the mask scaled by `escala` about the picture's centre (the
 // colours are scaled too when the silhouette has them).
 Mascara escalar_silueta(const Silueta& silueta, float escala);

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
+#include "core/diferencias.hpp"
+#include "core/memoria.hpp"
 #include "core/pixeles.hpp"
 
 namespace siluverso {
@@ -18,15 +19,33 @@ namespace {
 // Largest sum of three squared differences of bytes: 3 * 255 * 255.
 constexpr uint32_t suma_maxima = 3 * 255 * 255;
 
-// The colour distance byte of every possible sum of squared differences:
-// sqrt(s) * 255 / 441.7 in 32-bit float, rounded half away from zero and
-// clamped to a byte.
+// The colour distance byte of a sum of squared differences: sqrt(s) * 255 /
+// 441.7 in 32-bit float, rounded half away from zero and clamped to a byte.
+uint8_t distancia_de_suma(uint32_t s) {
+  const float d = std::sqrt(float(s)) * 255.0f / 441.7f;
+  return uint8_t(std::clamp(std::round(d), 0.0f, 255.0f));
+}
+
+// The distance of every possible sum.  Each step of the formula keeps the
+// order of its input, so the table is a staircase: the first sum of each
+// distance is found by bisection and the steps are filled in between.
 const uint8_t* tabla_de_distancias() {
   static const std::array<uint8_t, suma_maxima + 1> tabla = [] {
     std::array<uint8_t, suma_maxima + 1> t{};
-    for (uint32_t s = 0; s <= suma_maxima; ++s) {
-      const float d = std::sqrt(float(s)) * 255.0f / 441.7f;
-      t[s] = uint8_t(std::clamp(std::round(d), 0.0f, 255.0f));
+    uint32_t desde = 0;
+    for (int v = 0; v <= 255 && desde <= suma_maxima; ++v) {
+      // The first sum whose distance is above v (or one past the end).
+      uint32_t lo = desde, hi = suma_maxima + 1;
+      while (lo < hi) {
+        const uint32_t mitad = lo + (hi - lo) / 2;
+        if (distancia_de_suma(mitad) > v) {
+          hi = mitad;
+        } else {
+          lo = mitad + 1;
+        }
+      }
+      std::fill(t.begin() + desde, t.begin() + lo, uint8_t(v));
+      desde = lo;
     }
     return t;
   }();
@@ -80,36 +99,6 @@ inline uint64_t palabra(const uint8_t* p) {
   return v;
 }
 
-// Counts n bytes into 256 bins.  Four partial histograms, so that runs of
-// equal bytes do not wait on one another's counts.
-void histograma_de_bytes(const uint8_t* bytes, size_t n, uint64_t* bins) {
-  std::fill(bins, bins + 256, 0);
-  while (n > 0) {
-    // 32-bit partial counts, emptied at least every 2^32 - 1 bytes.
-    const size_t tramo = std::min<size_t>(n, size_t(1) << 31);
-    uint32_t parcial[4][256] = {};
-    size_t i = 0;
-    for (; i + 8 <= tramo; i += 8) {
-      const uint64_t v = palabra(bytes + i);
-      if (v == (v & 0xff) * unos_bajos) {  // eight equal bytes
-        parcial[0][v & 0xff] += 8;
-        continue;
-      }
-      for (size_t k = 0; k < 8; k += 4) {
-        ++parcial[0][bytes[i + k]];
-        ++parcial[1][bytes[i + k + 1]];
-        ++parcial[2][bytes[i + k + 2]];
-        ++parcial[3][bytes[i + k + 3]];
-      }
-    }
-    for (; i < tramo; ++i) ++parcial[0][bytes[i]];
-    for (int v = 0; v < 256; ++v)
-      bins[v] += uint64_t(parcial[0][v]) + parcial[1][v] + parcial[2][v] + parcial[3][v];
-    bytes += tramo;
-    n -= tramo;
-  }
-}
-
 // Calls f(x, y) for the border positions, in order: (x, 0) and (x, h - 1)
 // for every x, then (0, y) and (w - 1, y) for every y.
 template <class F>
@@ -124,15 +113,22 @@ void recorrer_borde(size_t w, size_t h, F&& f) {
   }
 }
 
+// Figure bytes from distances: 1 above the threshold t, else 0 (the other
+// way round when `fuera` is 1).
+void cortar(uint8_t* d, size_t n, uint8_t t, uint8_t fuera) {
+  for (size_t i = 0; i < n; ++i) d[i] = uint8_t((d[i] > t) ^ fuera);
+}
+
 // Cuts the figure out of a picture with at least one pixel, read through
 // the reader L: the alpha cut for a picture with any alpha below 250, else
 // the colour cut against the background estimated on the border.  Fills
-// `figura` with one 0/1 byte per pixel and, when `colores` is given, with
-// the colour of every pixel.  Both are built a row at a time (written once,
-// never zeroed first).
+// `figura` with one byte per pixel, a row at a time (written once, never
+// zeroed first): 0/1 figure bytes, or, for the automatic threshold, the
+// distances, which the threshold returned still has to cut (so that the
+// cut can go with the next pass over the mask).
 template <class L>
-void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8_t> umbral,
-                   std::vector<uint8_t>& figura, std::vector<Rgb>* colores) {
+std::optional<uint8_t> cortar_figura(const uint8_t* datos, size_t w, size_t h,
+                                     std::optional<uint8_t> umbral, std::vector<uint8_t>& figura) {
   const size_t n = w * h;
   auto pixel = [&](size_t x, size_t y) { return L::leer(datos + (y * w + x) * L::bpp); };
   const size_t bytes_por_fila = w * L::bpp;
@@ -157,69 +153,86 @@ void cortar_figura(const uint8_t* datos, size_t w, size_t h, std::optional<uint8
     return distancia[uint32_t(dr * dr + dg * dg + db * db)];
   };
   std::vector<uint8_t> fila(w);
-  std::vector<Rgb> fila_colores(colores ? w : 0);
-  auto anadir_colores = [&](const uint8_t* p) {
-    if constexpr (std::is_same_v<L, pixel::Lector<Disposicion::Rgb8>> && sizeof(Rgb) == 3) {
-      std::memcpy(fila_colores.data(), p, 3 * w);  // already red, green, blue
-    } else {
-      for (size_t x = 0; x < w; ++x, p += L::bpp) {
-        const pixel::Rgba8 px = L::leer(p);
-        fila_colores[x] = Rgb{px.r, px.g, px.b};
-      }
-    }
-    colores->insert(colores->end(), fila_colores.begin(), fila_colores.end());
-  };
+  std::vector<uint32_t> sumas(w);
 
-  // One pass, row by row: transparency test, distances (kept in `figura`
-  // until the cut) and colours.
+  // With a given threshold t the cut needs no distances: a distance above
+  // t is a sum of squares of at least `corte`, the first whose distance is
+  // above t (none when t is 255).
+  const uint32_t corte =
+      umbral ? uint32_t(std::upper_bound(distancia, distancia + suma_maxima + 1, *umbral) -
+                        distancia)
+             : suma_maxima + 1;
+
+  // One pass, row by row: transparency test and then either the cut (a
+  // given threshold) or the distances (kept in `figura` until the cut) with
+  // their histogram, counted in four partial histograms so that runs of
+  // equal distances do not wait on one another's counts.
   figura.reserve(n);
-  if (colores) colores->reserve(n);
-  bool transparente = false;
-  for (size_t y = 0; y < h && !transparente; ++y) {
-    const uint8_t* p = datos + y * bytes_por_fila;
-    for (size_t x = 0; x < w; ++x, p += L::bpp) {
-      const pixel::Rgba8 px = L::leer(p);
-      if constexpr (L::alfa) {
-        if (px.a < 250) {
-          transparente = true;
-          break;
-        }
-      }
-      fila[x] = distancia_de(px);
+  pedir_paginas_grandes(figura.data(), n);
+  uint64_t bins[256] = {};
+  uint32_t parcial[4][256] = {};
+  uint64_t en_parciales = 0;
+  auto vaciar_parciales = [&] {
+    for (int v = 0; v < 256; ++v) {
+      bins[v] += uint64_t(parcial[0][v]) + parcial[1][v] + parcial[2][v] + parcial[3][v];
+      parcial[0][v] = parcial[1][v] = parcial[2][v] = parcial[3][v] = 0;
     }
-    if (transparente) break;
+    en_parciales = 0;
+  };
+  const Fondo fondo{r0, g0, b0};
+  bool transparente = false;
+  for (size_t y = 0; y < h; ++y) {
+    const uint32_t* s = sumas.data();
+    uint8_t* f = fila.data();
+    if (!diferencias_de_fila<L>(datos + y * bytes_por_fila, w, fondo, sumas.data())) {
+      transparente = true;
+      break;
+    }
+    if (umbral) {
+      for (size_t x = 0; x < w; ++x) f[x] = s[x] >= corte;
+    } else {
+      // 32-bit partial counts, emptied before they could overflow.
+      if (en_parciales + w >= (uint64_t(1) << 32)) vaciar_parciales();
+      en_parciales += w;
+      size_t x = 0;
+      for (; x + 4 <= w; x += 4) {
+        const uint8_t d0 = distancia[s[x]], d1 = distancia[s[x + 1]];
+        const uint8_t d2 = distancia[s[x + 2]], d3 = distancia[s[x + 3]];
+        f[x] = d0;
+        f[x + 1] = d1;
+        f[x + 2] = d2;
+        f[x + 3] = d3;
+        ++parcial[0][d0];
+        ++parcial[1][d1];
+        ++parcial[2][d2];
+        ++parcial[3][d3];
+      }
+      for (; x < w; ++x) ++parcial[0][f[x] = distancia[s[x]]];
+    }
     figura.insert(figura.end(), fila.begin(), fila.end());
-    if (colores) anadir_colores(datos + y * bytes_por_fila);
   }
 
   if (transparente) {
     // The figure is every pixel with alpha 128 or more.
     figura.clear();
-    if (colores) colores->clear();
     for (size_t y = 0; y < h; ++y) {
       const uint8_t* p = datos + y * bytes_por_fila;
       for (size_t x = 0; x < w; ++x, p += L::bpp) fila[x] = L::leer(p).a >= 128;
       figura.insert(figura.end(), fila.begin(), fila.end());
-      if (colores) anadir_colores(datos + y * bytes_por_fila);
     }
-    return;
+    return std::nullopt;
   }
 
-  uint8_t t;
-  if (umbral) {
-    t = *umbral;
-  } else {
-    // Automatic: the smaller of Otsu's threshold and the 99th percentile of
-    // the border distances plus 10.
-    uint64_t borde[256] = {};
-    recorrer_borde(w, h, [&](size_t x, size_t y) { ++borde[distancia_de(pixel(x, y))]; });
-    const uint8_t percentil = entrada_ordenada(borde, k * 99 / 100);
-    const uint8_t p10 = uint8_t(std::min(int(percentil) + 10, 255));
-    uint64_t bins[256];
-    histograma_de_bytes(figura.data(), n, bins);
-    t = std::min(p10, umbral_otsu(bins, n));
-  }
-  for (uint8_t& b : figura) b = b > t;
+  if (umbral) return std::nullopt;  // already cut
+
+  // Automatic threshold: the smaller of Otsu's threshold and the 99th
+  // percentile of the border distances plus 10.
+  vaciar_parciales();
+  uint64_t borde[256] = {};
+  recorrer_borde(w, h, [&](size_t x, size_t y) { ++borde[distancia_de(pixel(x, y))]; });
+  const uint8_t percentil = entrada_ordenada(borde, k * 99 / 100);
+  const uint8_t p10 = uint8_t(std::min(int(percentil) + 10, 255));
+  return std::min(p10, umbral_otsu(bins, n));
 }
 
 // The counts of a closing window: the pixel stays set after a dilation when
@@ -406,12 +419,28 @@ size_t inicio_de_ceros(const uint8_t* fila, size_t x) {
 // (4-connected) become figure.  A scanline fill with an explicit stack of
 // run starts: reached pixels are marked 2 in the mask itself, then every
 // byte becomes 1 when unreached and 0 when reached (inverted when
-// `invertir`).
-void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir) {
+// `invertir`).  When the mask still holds distances to cut at `sin_cortar`,
+// each row is cut when the fill first reads it, while it is at hand; a row
+// the fill never reads has no reached pixel and becomes all 1.
+void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir,
+                     std::optional<uint8_t> sin_cortar) {
   constexpr uint8_t alcanzado = 2;
+  std::vector<uint8_t> cortada(sin_cortar ? h : 0, 0);
+  auto preparar = [&](size_t y) {
+    if (sin_cortar && !cortada[y]) {
+      cortar(figura + y * w, w, *sin_cortar, 0);
+      cortada[y] = 1;
+    }
+  };
   std::vector<size_t> pendientes;
   auto inundar_desde = [&](size_t x0, size_t y0) {
-    if (figura[y0 * w + x0] != 0) return;
+    const uint8_t v = figura[y0 * w + x0];
+    if (sin_cortar && !cortada[y0]) {
+      if (v > *sin_cortar) return;  // a figure pixel: the row waits
+      preparar(y0);
+    } else if (v != 0) {
+      return;
+    }
     pendientes.push_back(y0 * w + x0);
     while (!pendientes.empty()) {
       const size_t i = pendientes.back();
@@ -433,13 +462,27 @@ void rellenar_huecos(uint8_t* figura, size_t w, size_t h, bool invertir) {
           x = primer_no_cero(otra, x, der);
         }
       };
-      if (y > 0) vecina(fila - w);
-      if (y + 1 < h) vecina(fila + w);
+      if (y > 0) {
+        preparar(y - 1);
+        vecina(fila - w);
+      }
+      if (y + 1 < h) {
+        preparar(y + 1);
+        vecina(fila + w);
+      }
     }
   };
   recorrer_borde(w, h, inundar_desde);
   const uint8_t fuera = invertir ? 1 : 0;
-  for (size_t i = 0; i < w * h; ++i) figura[i] = uint8_t((figura[i] != alcanzado) ^ fuera);
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t* fila = figura + y * w;
+    if (sin_cortar && !cortada[y]) {
+      std::memset(fila, 1 ^ fuera, w);
+      continue;
+    }
+    // Reached pixels are the only ones above 1: they become 0, the others 1.
+    cortar(fila, w, alcanzado - 1, uint8_t(fuera ^ 1));
+  }
 }
 
 }  // namespace
@@ -483,20 +526,27 @@ Resultado<Silueta> silueta_de_imagen(const ImagenDecodificada& imagen, const Opc
   m.ancho_px = w;
   m.alto_px = h;
 
-  pixel::segun_disposicion(imagen.disposicion, [&](auto lector) {
-    cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral, m.figura,
-                                    opciones.color ? &m.colores_px : nullptr);
-  });
+  // The automatic threshold leaves distances to cut at `sin_cortar`; the
+  // cut goes with the next pass that reads the whole mask.
+  std::optional<uint8_t> sin_cortar = pixel::segun_disposicion(
+      imagen.disposicion, [&](auto lector) {
+        return cortar_figura<decltype(lector)>(imagen.datos.get(), w, h, opciones.umbral,
+                                               m.figura);
+      });
   uint8_t* figura = m.figura.data();
 
   if (const uint64_t r = opciones.suavizar; r != 0) {
+    if (sin_cortar) cortar(figura, n, *sin_cortar, 0);
+    sin_cortar.reset();
     pasada_de_cierre(figura, w, h, r, 1, w, false);
     pasada_de_cierre(figura, h, w, r, w, 1, false);
     pasada_de_cierre(figura, w, h, r, 1, w, true);
     pasada_de_cierre(figura, h, w, r, w, 1, true);
   }
   if (!opciones.huecos) {
-    rellenar_huecos(figura, w, h, opciones.invertir);
+    rellenar_huecos(figura, w, h, opciones.invertir, sin_cortar);
+  } else if (sin_cortar) {
+    cortar(figura, n, *sin_cortar, opciones.invertir ? 1 : 0);
   } else if (opciones.invertir) {
     for (size_t i = 0; i < n; ++i) figura[i] ^= 1;
   }

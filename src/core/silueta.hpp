@@ -13,9 +13,10 @@ namespace siluverso {
 // Row-major pixel mask: pixel (x, y) at index y * ancho_px + x.
 struct Mascara {
   std::vector<uint8_t> figura;  // 1 = figure (a letter may go there), 0 = background
-  // The colour of every pixel, same indexing.  Filled only when the call
-  // colours its letters (Opciones::color); empty otherwise, since nobody
-  // reads it then.
+  // The colour of every pixel, same indexing, for a mask that is not read
+  // along with its picture (a mask made by hand, a scaled copy).
+  // silueta_de_imagen leaves it empty: the cell colours of a picture's
+  // silhouette read the colours from the picture itself.
   std::vector<Rgb> colores_px;
   uint64_t ancho_px = 0;
   uint64_t alto_px = 0;
@@ -27,8 +28,7 @@ struct Silueta {
 };
 
 // Checks the width (Columnas 0) and the aspect, then cuts the figure out of
-// the picture.  Reads ancho, aspecto, umbral, invertir, huecos, suavizar and
-// color (only to decide whether to keep the pixel colours).
+// the picture.  Reads ancho, aspecto, umbral, invertir, huecos and suavizar.
 Resultado<Silueta> silueta_de_imagen(const ImagenDecodificada& imagen, const Opciones& opciones);
 
 // One one-dimensional closing pass over a 0/1 mask, in place.

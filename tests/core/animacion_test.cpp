@@ -294,6 +294,20 @@ TEST(Animacion, ColoresDeFotogramasComoLaCopiaEscalada) {
     EXPECT_EQ((*colores)[i].filas, esperado->filas);
     EXPECT_EQ((*colores)[i].celdas, esperado->celdas) << escalas[i];
   }
+
+  // The same colours read from a picture instead of the mask.
+  auto img = ImagenDecodificada::reservar(37, 29, Disposicion::Rgb8);
+  for (size_t i = 0; i < m.colores_px.size(); ++i) {
+    img.datos[3 * i] = m.colores_px[i].r;
+    img.datos[3 * i + 1] = m.colores_px[i].g;
+    img.datos[3 * i + 2] = m.colores_px[i].b;
+  }
+  Silueta sin_colores = s;
+  sin_colores.mascara.colores_px.clear();
+  auto de_la_imagen = colores_de_fotogramas(escalas, sin_colores, img, 9);
+  ASSERT_TRUE(de_la_imagen);
+  for (size_t i = 0; i < escalas.size(); ++i)
+    EXPECT_EQ((*de_la_imagen)[i].celdas, (*colores)[i].celdas) << escalas[i];
 }
 
 TEST(Animacion, LimitesDeMemoria) {

@@ -177,6 +177,7 @@ TEST(AnchoAutomatico, ElAnchoMasEstrechoQueBasta) {
   for (uint64_t n : {1u, 2u, 7u, 50u, 400u, 2500u}) {
     auto w = ancho_automatico(s, n);
     ASSERT_TRUE(w.ok()) << n;
+    EXPECT_EQ(*ancho_automatico(s, sumas_de_columnas(s.mascara), n), *w) << n;
     EXPECT_GE(*contar_celdas(s, *w), n) << n;
     if (*w > 1) {
       EXPECT_LT(*contar_celdas(s, *w - 1), n) << n;

@@ -56,6 +56,16 @@ TEST(RejillaEscalada, IgualQueLaCopiaEscalada) {
   for (const auto& dm : mascaras) {
     const Silueta s = silueta_de_prueba(dm.w, dm.h, dm.aspecto, semilla++);
     const FiguraEnBits bits = figura_en_bits(s.mascara);
+    // The same colours in a picture, and the silhouette without its own.
+    auto img = ImagenDecodificada::reservar(uint32_t(dm.w), uint32_t(dm.h), Disposicion::Rgb8);
+    for (size_t i = 0; i < s.mascara.colores_px.size(); ++i) {
+      const Rgb c = s.mascara.colores_px[i];
+      img.datos[3 * i] = c.r;
+      img.datos[3 * i + 1] = c.g;
+      img.datos[3 * i + 2] = c.b;
+    }
+    Silueta sin_colores = s;
+    sin_colores.mascara.colores_px.clear();
     for (float e : escalas) {
       const Mascara copia = escalar_silueta(s, e);
       for (uint64_t c : anchos) {
@@ -73,6 +83,10 @@ TEST(RejillaEscalada, IgualQueLaCopiaEscalada) {
         EXPECT_EQ(colores->filas, colores_ref->filas);
         EXPECT_EQ(colores->columnas, colores_ref->columnas);
         EXPECT_EQ(colores->celdas, colores_ref->celdas)
+            << dm.w << "x" << dm.h << " escala " << e << " columnas " << c;
+        auto de_la_imagen = colores_escalados(sin_colores, img, e, c);
+        ASSERT_TRUE(de_la_imagen);
+        EXPECT_EQ(de_la_imagen->celdas, colores->celdas)
             << dm.w << "x" << dm.h << " escala " << e << " columnas " << c;
       }
     }

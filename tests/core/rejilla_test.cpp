@@ -176,6 +176,8 @@ TEST(TrazarRejilla, ComoLaReglaCeldaACelda) {
       {5, 7, 10, 0.1f},     {31, 3, 40, 0.03f},   {1, 1, 3, 0.5f},     {40, 30, 3, 100.0f},
       {64, 48, 64, 1.0f},   {17, 200, 1, 0.05f},  {200, 17, 150, 9.0f}, {33, 33, 1000, 1.0f},
       {3, 2, 70000, 1e5f},  {300, 2, 70001, 1e4f},
+      // Bands of cells too tall for the cache, summed a pixel row at a time.
+      {1000, 300, 7, 1.0f}, {700, 500, 4, 2.0f},
   };
   for (const auto& c : casos) {
     Mascara m = mascara_vacia(c.w, c.h, true);
@@ -187,6 +189,10 @@ TEST(TrazarRejilla, ComoLaReglaCeldaACelda) {
     EXPECT_EQ(r.columnas, c.columnas);
     EXPECT_EQ(r.celdas, rejilla_de_referencia(m, c.columnas, c.aspecto))
         << c.w << "x" << c.h << " a " << c.columnas << " columnas, aspecto " << c.aspecto;
+    auto de_sumas = trazar_rejilla(m, sumas_de_columnas(m), c.columnas, c.aspecto);
+    ASSERT_TRUE(de_sumas.ok());
+    EXPECT_EQ(de_sumas->filas, r.filas);
+    EXPECT_EQ(de_sumas->celdas, r.celdas) << c.w << "x" << c.h << " a " << c.columnas;
 
     const RejillaColores rc = colores(m, c.columnas, c.aspecto);
     ASSERT_EQ(rc.filas, r.filas);
@@ -197,6 +203,37 @@ TEST(TrazarRejilla, ComoLaReglaCeldaACelda) {
         ASSERT_EQ(rc.en(f, k), color_de_referencia(m, g.filas_px(f), g.columnas_px(k)))
             << c.w << "x" << c.h << " celda " << f << "," << k;
   }
+}
+
+// Column sums over more than 65535 rows wrap around; a band of cells
+// taller than that is summed from the mask itself.
+TEST(TrazarRejilla, SumasDeColumnasLargas) {
+  const uint64_t w = 3, h = 70001;
+  Mascara m = mascara_vacia(w, h);
+  for (uint64_t y = 0; y < h; ++y) {
+    m.figura[y * w] = 1;
+    m.figura[y * w + 1] = y % 3 == 0;
+    m.figura[y * w + 2] = y > 40000 && y % 7 != 0;
+  }
+  const SumasDeColumnas sumas = sumas_de_columnas(m);
+  ASSERT_EQ(sumas.sumas.size(), (h + 1) * w);
+  EXPECT_EQ(sumas.sumas[h * w], uint16_t(h));  // wrapped: 70001 - 65536
+  Silueta s;
+  s.mascara = m;
+  for (float aspecto : {300.0f, 7000.0f, 23334.0f, 40000.0f}) {
+    s.aspecto = aspecto;
+    for (uint64_t columnas : {1, 2, 3, 5}) {
+      auto directa = trazar_rejilla(m, columnas, aspecto);
+      auto de_sumas = trazar_rejilla(m, sumas, columnas, aspecto);
+      ASSERT_TRUE(directa.ok() && de_sumas.ok());
+      EXPECT_EQ(de_sumas->celdas, directa->celdas) << aspecto << " " << columnas;
+      EXPECT_EQ(*contar_celdas(s, sumas, columnas), *contar_celdas(s, columnas));
+    }
+  }
+  // Sums of another mask are not used.
+  const SumasDeColumnas otras = sumas_de_columnas(mascara_vacia(3, 5));
+  EXPECT_EQ(trazar_rejilla(m, otras, 2, 300.0f)->celdas, trazar_rejilla(m, 2, 300.0f)->celdas);
+  EXPECT_TRUE(sumas_de_columnas(mascara_vacia(0, 4)).sumas.empty());
 }
 
 TEST(TrazarRejilla, CeroColumnas) {

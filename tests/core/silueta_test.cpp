@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rejilla.hpp"
 #include "core/silueta.hpp"
 
 using namespace siluverso;
@@ -110,21 +111,28 @@ TEST(SiluetaDeImagen, ComprobacionesDeOpciones) {
   EXPECT_STREQ(regla_de(silueta_de_imagen(sin_datos, o)), regla::ancho_cero);
 }
 
-TEST(SiluetaDeImagen, GuardaAspectoTamanoYColoresSoloSiSePiden) {
+TEST(SiluetaDeImagen, GuardaAspectoYTamanoYLeeLosColoresDeLaImagen) {
   auto img = rgb_de_texto({"...", ".#.", "..."});
   img.datos[4 * 3 + 0] = 10;  // the centre pixel is (10, 0, 0)
   const Silueta sin_color = silueta(img, con([](Opciones& o) { o.aspecto = 1.5f; }));
   EXPECT_EQ(sin_color.aspecto, 1.5f);
   EXPECT_EQ(sin_color.mascara.ancho_px, 3u);
   EXPECT_EQ(sin_color.mascara.alto_px, 3u);
-  EXPECT_TRUE(sin_color.mascara.colores_px.empty());
   EXPECT_EQ(como_texto(sin_color.mascara), (std::vector<std::string>{"...", ".#.", "..."}));
 
+  // No copy of the colours is kept, with or without colour: the cell
+  // colours read them from the picture, only from figure pixels.
   const Silueta con_color = silueta(img, con([](Opciones& o) { o.color = true; }));
-  ASSERT_EQ(con_color.mascara.colores_px.size(), 9u);
-  EXPECT_EQ(con_color.mascara.colores_px[4], (Rgb{10, 0, 0}));
-  EXPECT_EQ(con_color.mascara.colores_px[0], (Rgb{255, 255, 255}));
+  EXPECT_TRUE(sin_color.mascara.colores_px.empty());
+  EXPECT_TRUE(con_color.mascara.colores_px.empty());
   EXPECT_EQ(con_color.mascara.figura, sin_color.mascara.figura);
+  auto colores = colores_de_rejilla(con_color.mascara, img, 3, 1.0f);
+  ASSERT_TRUE(colores);
+  EXPECT_EQ(colores->en(1, 1), (Rgb{10, 0, 0}));
+  EXPECT_EQ(colores->en(0, 0), (Rgb{0, 0, 0}));
+  // A picture of another size gives no colours.
+  EXPECT_EQ(colores_de_rejilla(con_color.mascara, rgb_de_texto({"..", ".#"}), 3, 1.0f)->en(1, 1),
+            (Rgb{0, 0, 0}));
 }
 
 TEST(SiluetaDeImagen, ImagenSinPixeles) {
@@ -231,6 +239,27 @@ TEST(SiluetaDeImagen, DistanciaYUmbralDado) {
   // umbral 255 leaves no figure, even black on white.
   const auto negro = rgb_de_texto({"...", ".#.", "..."});
   EXPECT_EQ(silueta(negro, con([](Opciones& o) { o.umbral = 255; })).mascara.figura[4], 0);
+}
+
+TEST(SiluetaDeImagen, DistanciasDeTodosLosGrises) {
+  // Every grey g on black (a sum of squares of 3 g^2) under every given
+  // threshold: figure exactly when the formula's distance is above it.
+  auto img = ImagenDecodificada::reservar(258, 3, Disposicion::Rgb8);
+  std::memset(img.datos.get(), 0, img.bytes);
+  for (int g = 0; g < 256; ++g) std::memset(img.datos.get() + 3 * (258 + 1 + g), g, 3);
+  std::vector<int> distancia(256);
+  for (int g = 0; g < 256; ++g) {
+    const float d = std::sqrt(float(3 * g * g)) * 255.0f / 441.7f;
+    distancia[g] = int(std::clamp(std::round(d), 0.0f, 255.0f));
+  }
+  for (int umbral = 0; umbral < 256; ++umbral) {
+    const Silueta s = silueta(img, con([&](Opciones& o) {
+      o.umbral = uint8_t(umbral);
+      o.huecos = true;
+    }));
+    for (int g = 0; g < 256; ++g)
+      ASSERT_EQ(s.mascara.figura[258 + 1 + g], distancia[g] > umbral) << g << " " << umbral;
+  }
 }
 
 TEST(SiluetaDeImagen, FondoEsLaMedianaSuperiorDeCadaCanal) {
@@ -436,50 +465,90 @@ TEST(SiluetaDeImagen, RellenoDeHuecos) {
   // Figure all along the border: everything inside is a hole.
   EXPECT_EQ(como_texto(silueta(alfa_de_texto({"####", "#..#", "#.##", "####"})).mascara),
             (std::vector<std::string>{"####", "####", "####", "####"}));
+  // Rows that the fill never reaches (figure at both ends, no background
+  // from above or below) are all figure, their hole included.
+  const std::vector<std::string> banda = {"......", "######", "##..##", "######", "......"};
+  for (bool invertir : {false, true}) {
+    const auto m = silueta(rgb_de_texto(banda), con([&](Opciones& o) { o.invertir = invertir; }));
+    EXPECT_EQ(como_texto(m.mascara),
+              invertir ? (std::vector<std::string>{"######", "......", "......", "......",
+                                                   "######"})
+                       : (std::vector<std::string>{"......", "######", "######", "######",
+                                                   "......"}));
+  }
 }
+
+namespace {
+
+// The figure after the fill, by a plain 4-connected search from the border
+// through the background pixels of `fig`.
+std::vector<uint8_t> relleno_de_referencia(const std::vector<uint8_t>& fig, size_t w, size_t h) {
+  std::vector<uint8_t> visto(fig.size(), 0);
+  std::vector<size_t> pila;
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x)
+      if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !fig[y * w + x]) {
+        visto[y * w + x] = 1;
+        pila.push_back(y * w + x);
+      }
+  while (!pila.empty()) {
+    const size_t i = pila.back();
+    pila.pop_back();
+    const size_t x = i % w, y = i / w;
+    auto ir = [&](size_t j) {
+      if (!fig[j] && !visto[j]) {
+        visto[j] = 1;
+        pila.push_back(j);
+      }
+    };
+    if (x > 0) ir(i - 1);
+    if (x + 1 < w) ir(i + 1);
+    if (y > 0) ir(i - w);
+    if (y + 1 < h) ir(i + w);
+  }
+  std::vector<uint8_t> esperado(fig.size());
+  for (size_t i = 0; i < fig.size(); ++i) esperado[i] = !visto[i];
+  return esperado;
+}
+
+}  // namespace
 
 TEST(SiluetaDeImagen, RellenoComoUnaBusquedaPixelAPixel) {
   // Random masks of many widths (word and row ends at every offset) against
-  // a plain 4-connected search from the border.
+  // a plain search: cut by alpha, and cut by colour at the automatic
+  // threshold (black on a white border), where the fill cuts each row as it
+  // reaches it.
   std::mt19937 azar(5);
-  for (uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u})
-    for (uint32_t h : {1u, 2u, 5u, 23u})
-      for (int densidad : {20, 45, 60}) {
-        auto img = ImagenDecodificada::reservar(w, h, Disposicion::La8);
-        std::vector<uint8_t> fig(size_t(w) * h);
-        for (size_t i = 0; i < fig.size(); ++i) {
-          fig[i] = int(azar() % 100) < densidad;
-          img.datos[2 * i] = 0;
-          img.datos[2 * i + 1] = fig[i] ? 255 : 0;
-        }
-        if (std::count(fig.begin(), fig.end(), 0) == 0) continue;  // not transparent
-        std::vector<uint8_t> visto(fig.size(), 0);
-        std::vector<size_t> pila;
-        for (size_t y = 0; y < h; ++y)
-          for (size_t x = 0; x < w; ++x)
-            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !fig[y * w + x]) {
-              visto[y * w + x] = 1;
-              pila.push_back(y * w + x);
+  for (bool opaca : {false, true}) {
+    for (uint32_t w : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u}) {
+      for (uint32_t h : {1u, 2u, 5u, 23u}) {
+        for (int densidad : {20, 45, 60}) {
+          auto img =
+              ImagenDecodificada::reservar(w, h, opaca ? Disposicion::Rgb8 : Disposicion::La8);
+          std::vector<uint8_t> fig(size_t(w) * h);
+          for (size_t i = 0; i < fig.size(); ++i) {
+            const size_t x = i % w, y = i / w;
+            const bool borde = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            fig[i] = int(azar() % 100) < densidad && !(opaca && borde);
+            if (opaca) {
+              std::memset(img.datos.get() + 3 * i, fig[i] ? 0 : 255, 3);
+            } else {
+              img.datos[2 * i] = 0;
+              img.datos[2 * i + 1] = fig[i] ? 255 : 0;
             }
-        while (!pila.empty()) {
-          const size_t i = pila.back();
-          pila.pop_back();
-          const size_t x = i % w, y = i / w;
-          auto ir = [&](size_t j) {
-            if (!fig[j] && !visto[j]) {
-              visto[j] = 1;
-              pila.push_back(j);
-            }
-          };
-          if (x > 0) ir(i - 1);
-          if (x + 1 < w) ir(i + 1);
-          if (y > 0) ir(i - w);
-          if (y + 1 < h) ir(i + w);
+          }
+          if (std::count(fig.begin(), fig.end(), 0) == 0) continue;  // not transparent
+          std::vector<uint8_t> esperado = relleno_de_referencia(fig, w, h);
+          ASSERT_EQ(silueta(img).mascara.figura, esperado)
+              << w << "x" << h << " " << densidad << " opaca " << opaca;
+          for (auto& e : esperado) e ^= 1;
+          ASSERT_EQ(silueta(img, con([](Opciones& o) { o.invertir = true; })).mascara.figura,
+                    esperado)
+              << w << "x" << h << " " << densidad << " opaca " << opaca;
         }
-        std::vector<uint8_t> esperado(fig.size());
-        for (size_t i = 0; i < fig.size(); ++i) esperado[i] = !visto[i];
-        ASSERT_EQ(silueta(img).mascara.figura, esperado) << w << "x" << h << " " << densidad;
       }
+    }
+  }
 }
 
 TEST(SiluetaDeImagen, RellenoDeUnLaberintoEnEspiralGrande) {
@@ -579,6 +648,15 @@ TEST(SiluetaDeImagen, CadaDisposicionComoSuConversionRgba8) {
       }
       auto rgba = ImagenDecodificada::reservar(w, h, Disposicion::Rgba8);
       std::memcpy(rgba.datos.get(), a_rgba8(img).get(), rgba.bytes);
+      // Cells of one pixel over a mask of all figure: the colour of every
+      // pixel, read through each layout's reader.
+      Mascara todo;
+      todo.ancho_px = w;
+      todo.alto_px = h;
+      todo.figura.assign(size_t(w) * h, 1);
+      EXPECT_EQ(colores_de_rejilla(todo, img, w, 1.0f)->celdas,
+                colores_de_rejilla(todo, rgba, w, 1.0f)->celdas)
+          << int(d);
       for (int variante = 0; variante < 3; ++variante) {
         const Opciones o = con([&](Opciones& o) {
           o.color = true;
@@ -591,7 +669,6 @@ TEST(SiluetaDeImagen, CadaDisposicionComoSuConversionRgba8) {
         const Silueta convertida = silueta(rgba, o);
         EXPECT_EQ(directa.mascara.figura, convertida.mascara.figura)
             << int(d) << " opaca " << opaca << " variante " << variante;
-        EXPECT_TRUE(directa.mascara.colores_px == convertida.mascara.colores_px) << int(d);
         const auto unos =
             std::count(directa.mascara.figura.begin(), directa.mascara.figura.end(), 1);
         EXPECT_GT(unos, 0) << int(d);
