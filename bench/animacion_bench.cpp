@@ -9,6 +9,7 @@
 #include "animacion/animacion.hpp"
 #include "core/imagen.hpp"
 #include "core/silueta.hpp"
+#include "mediana.hpp"
 
 using namespace siluverso;
 
@@ -33,19 +34,6 @@ ImagenDecodificada foto(uint32_t w, uint32_t h) {
     }
   }
   return img;
-}
-
-template <class F>
-double mediana_ms(int veces, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < veces; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    f();
-    const auto b = std::chrono::steady_clock::now();
-    t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
 }
 
 }  // namespace

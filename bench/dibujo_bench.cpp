@@ -9,6 +9,7 @@
 #include "core/dibujo.hpp"
 #include "core/imagen.hpp"
 #include "core/silueta.hpp"
+#include "mediana.hpp"
 
 using namespace siluverso;
 
@@ -36,35 +37,20 @@ ImagenDecodificada retrato(uint32_t ancho, uint32_t alto) {
   return img;
 }
 
-template <class F>
-double mediana_de(int veces, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < veces; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
-double mediana_ms(const ImagenDecodificada& img, const std::string& texto, const Opciones& o,
-                  int veces, size_t& bytes) {
-  std::vector<double> ms;
-  for (int i = 0; i < veces; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+// The median time of a drawing; `bytes` gets the size of its text (the result is -1 on a failure).
+double mediana_del_dibujo(const ImagenDecodificada& img, const std::string& texto,
+                          const Opciones& o, int veces, size_t& bytes) {
+  bool fallo = false;
+  const double ms = mediana_ms(veces, [&] {
     Resultado<std::string> r = componer_dibujo(img, texto, o);
-    const auto t1 = std::chrono::steady_clock::now();
     if (!r) {
-      std::fprintf(stderr, "fallo: %s\n", mensaje_de_error(r.fallo()).c_str());
-      return -1;
+      if (!fallo) std::fprintf(stderr, "fallo: %s\n", mensaje_de_error(r.fallo()).c_str());
+      fallo = true;
+      return;
     }
     bytes = r->size();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  });
+  return fallo ? -1 : ms;
 }
 
 }  // namespace
@@ -91,14 +77,14 @@ int main() {
     o.ancho = c.ancho;
     o.color = c.color;
     size_t bytes = 0;
-    const double ms = mediana_ms(img, texto, o, veces, bytes);
+    const double ms = mediana_del_dibujo(img, texto, o, veces, bytes);
     std::printf("componer_dibujo 4000x3000 RGB8, %-24s mediana %8.1f ms (%zu bytes)\n", c.nombre,
                 ms, bytes);
   }
 
   // For reference: the silhouette alone, which every drawing starts with.
   Opciones o;
-  const double ms = mediana_de(veces, [&] { (void)silueta_de_imagen(img, o); });
+  const double ms = mediana_ms(veces, [&] { (void)silueta_de_imagen(img, o); });
   std::printf("silueta_de_imagen 4000x3000 RGB8 (referencia)            mediana %8.1f ms\n", ms);
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "core/rejilla.hpp"
 #include "core/silueta.hpp"
+#include "mediana.hpp"
 
 using namespace siluverso;
 
@@ -35,19 +36,6 @@ ImagenDecodificada foto() {
       }
     }
   return img;
-}
-
-template <class F>
-double mediana_ms(int veces, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < veces; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    f();
-    const auto b = std::chrono::steady_clock::now();
-    t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/colores_de_pixeles.hpp"
 #include "core/limites.hpp"
+#include "core/luz_lineal.hpp"
 
 namespace siluverso {
 
@@ -148,24 +149,6 @@ CON_POPCNT void contar_en_fila(const uint64_t* fila, const Muestras& muestras, u
   }
 }
 
-// (v / 255)^2.2 for every byte v, as the cell colours take it.
-const float* luz_lineal() {
-  static const auto tabla = [] {
-    std::vector<float> t(256);
-    for (int v = 0; v < 256; ++v) t[v] = std::pow(float(v) / 255.0f, 2.2f);
-    return t;
-  }();
-  return tabla.data();
-}
-
-uint8_t canal_de_celda(float suma, float m) {
-  const float e = 1.0f / 2.2f;
-  const float v = std::round(std::pow(suma / m, e) * 255.0f);
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return uint8_t(v);
-}
-
 }  // namespace
 
 FiguraEnBits figura_en_bits(const Mascara& mascara) {
@@ -258,7 +241,7 @@ Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
 
   const Mapa mx = mapa_de_eje(m.ancho_px, escala);
   const Mapa my = mapa_de_eje(m.alto_px, escala);
-  const float* lineal = luz_lineal();
+  const float* lineal = tabla_lineal();
 
   // The source columns of each cell column's pixels that fall inside, left
   // to right.
@@ -295,7 +278,7 @@ Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
         }
         const float n = float(cuenta == 0 ? 1 : cuenta);
         r.celdas[fila * columnas + c] =
-            Rgb{canal_de_celda(rojo, n), canal_de_celda(verde, n), canal_de_celda(azul, n)};
+            Rgb{byte_de_la_media(rojo, n), byte_de_la_media(verde, n), byte_de_la_media(azul, n)};
       }
     }
   });

@@ -8,6 +8,7 @@
 
 #include "core/colores_de_pixeles.hpp"
 #include "core/limites.hpp"
+#include "core/luz_lineal.hpp"
 #include "core/memoria.hpp"
 
 namespace siluverso {
@@ -83,23 +84,6 @@ void celdas_de_franja(const RangosDeColumnas& rango, uint64_t columnas, const T*
     // At least half of the cell's pixels are figure: 2F >= P.
     celdas[c] = figura >= pixeles - figura;
   }
-}
-
-// (c / 255)^2.2 for every byte c.
-const float* tabla_lineal() {
-  static const std::array<float, 256> tabla = [] {
-    std::array<float, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = std::pow(float(c) / 255.0f, 2.2f);
-    return t;
-  }();
-  return tabla.data();
-}
-
-// A mean in linear light back to a byte.
-uint8_t a_byte(float suma, float m) {
-  const float e = 1.0f / 2.2f;
-  const float v = std::round(std::pow(suma / m, e) * 255.0f);
-  return uint8_t(std::clamp(v, 0.0f, 255.0f));
 }
 
 // The sums of one cell in linear light, and its count of figure pixels.
@@ -225,7 +209,7 @@ void colorear(const Mascara& mascara, const Geometria& g, const Filas& filas_de_
     for (size_t k = 0; k < rangos.size(); ++k) {
       const SumaDeColor& s = sumas[k];
       const float media = s.cuenta == 0 ? 1.0f : float(s.cuenta);
-      const Rgb color{a_byte(s.rojo, media), a_byte(s.verde, media), a_byte(s.azul, media)};
+      const Rgb color{byte_de_la_media(s.rojo, media), byte_de_la_media(s.verde, media), byte_de_la_media(s.azul, media)};
       std::fill(fila + primera_celda[k], fila + primera_celda[k + 1], color);
     }
   }
@@ -262,18 +246,25 @@ Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, floa
   return g;
 }
 
+namespace {
+
+// The pixels [p0, p1) of cell i along an axis of `pixeles` pixels whose
+// cells are `paso` pixels long: at least one, and never past the edge.
+std::pair<uint64_t, uint64_t> pixeles_de_celda(uint64_t i, float paso, uint64_t pixeles) {
+  if (pixeles == 0) return {0, 0};
+  const uint64_t p0 = std::min(suelo(float(i) * paso), pixeles - 1);
+  const uint64_t p1 = std::max(p0 + 1, std::min(suelo(float(i + 1) * paso), pixeles));
+  return {p0, p1};
+}
+
+}  // namespace
+
 std::pair<uint64_t, uint64_t> Geometria::filas_px(uint64_t r) const {
-  if (alto_px == 0) return {0, 0};
-  const uint64_t y0 = std::min(suelo(float(r) * ch), alto_px - 1);
-  const uint64_t y1 = std::max(y0 + 1, std::min(suelo(float(r + 1) * ch), alto_px));
-  return {y0, y1};
+  return pixeles_de_celda(r, ch, alto_px);
 }
 
 std::pair<uint64_t, uint64_t> Geometria::columnas_px(uint64_t c) const {
-  if (ancho_px == 0) return {0, 0};
-  const uint64_t x0 = std::min(suelo(float(c) * cw), ancho_px - 1);
-  const uint64_t x1 = std::max(x0 + 1, std::min(suelo(float(c + 1) * cw), ancho_px));
-  return {x0, x1};
+  return pixeles_de_celda(c, cw, ancho_px);
 }
 
 namespace {

@@ -11,22 +11,11 @@
 
 using namespace siluverso;
 using siluverso::prueba::dibujada;
+using siluverso::prueba::opciones;
+using siluverso::prueba::silueta;
 using siluverso::prueba::rectangulo;
 
 namespace {
-
-Opciones opciones(Ancho ancho, float aspecto = 1.0f) {
-  Opciones o;
-  o.ancho = ancho;
-  o.aspecto = aspecto;
-  return o;
-}
-
-Silueta silueta(const ImagenDecodificada& img, float aspecto) {
-  auto s = silueta_de_imagen(img, opciones(Auto{}, aspecto));
-  EXPECT_TRUE(s.ok());
-  return std::move(*s);
-}
 
 // Two figures with an empty row between them; the last row has letter cells
 // in columns 2, 3, 4 and 7.  At aspect 1 and 8 columns every cell is a pixel.

@@ -1,6 +1,6 @@
 #pragma once
-// Test helper: file descriptor 1 redirected into an in-memory file for the
-// life of the object.
+// Test helpers: file descriptor 1 redirected into an in-memory file for the
+// life of an object, or a standard descriptor pointed elsewhere for a call.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,5 +54,32 @@ class CapturaDeSalida {
   int archivo_ = -1;
   int guardado_ = -1;
 };
+
+// Runs f with descriptor `fd` (1 or 2) made a copy of `destino`, which is
+// closed (-1: with `fd` closed), and gives f's result once `fd` is back.
+template <class F>
+auto con_descriptor(int fd, int destino, F&& f) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int guardado = dup(fd);
+  if (destino < 0) {
+    close(fd);
+  } else {
+    dup2(destino, fd);
+    close(destino);
+  }
+  auto r = f();
+  dup2(guardado, fd);
+  close(guardado);
+  return r;
+}
+
+// A pipe whose reading end is already closed: its writing end.
+inline int tuberia_sin_lector() {
+  int tubo[2];
+  if (pipe(tubo) != 0) return -1;
+  close(tubo[0]);
+  return tubo[1];
+}
 
 }  // namespace siluverso::prueba

@@ -10,22 +10,11 @@
 
 using namespace siluverso;
 using siluverso::prueba::dibujada;
+using siluverso::prueba::opciones;
+using siluverso::prueba::silueta;
 using siluverso::prueba::rectangulo;
 
 namespace {
-
-Opciones opciones(Ancho ancho, float aspecto = 1.0f) {
-  Opciones o;
-  o.ancho = ancho;
-  o.aspecto = aspecto;
-  return o;
-}
-
-Silueta silueta(const ImagenDecodificada& img, float aspecto) {
-  auto s = silueta_de_imagen(img, opciones(Auto{}, aspecto));
-  EXPECT_TRUE(s.ok());
-  return std::move(*s);
-}
 
 std::string mensaje(const Fallo& f) { return mensaje_de_error(f); }
 

@@ -1,12 +1,31 @@
 #pragma once
 // Small hand-drawn pictures for the drawing and analysis tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/imagen.hpp"
+#include "core/opciones.hpp"
+#include "core/silueta.hpp"
 
 namespace siluverso::prueba {
+
+// Options with a width and an aspect, the rest as by default.
+inline Opciones opciones(Ancho ancho, float aspecto = 1.0f) {
+  Opciones o;
+  o.ancho = ancho;
+  o.aspecto = aspecto;
+  return o;
+}
+
+// The silhouette of a picture that must have one.
+inline Silueta silueta(const ImagenDecodificada& img, float aspecto) {
+  auto s = silueta_de_imagen(img, opciones(Auto{}, aspecto));
+  EXPECT_TRUE(s.ok());
+  return std::move(*s);
+}
 
 // An RGBA picture from rows of characters: '.' is transparent background,
 // '#' opaque black, 'r' opaque red, 'b' opaque blue.  With aspect 1 and as

@@ -6,34 +6,13 @@
 #include <vector>
 
 #include "core/grafemas.hpp"
+#include "utf8.hpp"
 
 using namespace siluverso;
+using prueba::anadir_utf8;
+using prueba::u8;
 
 namespace {
-
-void utf8(char32_t c, std::string& s) {
-  if (c < 0x80) {
-    s += char(c);
-  } else if (c < 0x800) {
-    s += char(0xC0 | (c >> 6));
-    s += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += char(0xE0 | (c >> 12));
-    s += char(0x80 | ((c >> 6) & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  } else {
-    s += char(0xF0 | (c >> 18));
-    s += char(0x80 | ((c >> 12) & 0x3F));
-    s += char(0x80 | ((c >> 6) & 0x3F));
-    s += char(0x80 | (c & 0x3F));
-  }
-}
-
-std::string u8(std::initializer_list<char32_t> cs) {
-  std::string s;
-  for (char32_t c : cs) utf8(c, s);
-  return s;
-}
 
 std::vector<std::string> cortar(std::string_view texto) {
   std::vector<std::string> v;
@@ -67,7 +46,7 @@ TEST(Grafemas, CasosDeConformidad) {
         if (!texto.empty()) esperados.push_back(texto.size());
       } else if (w == "\xC3\x97") {  // ×
       } else {
-        utf8(static_cast<char32_t>(std::stoul(w, nullptr, 16)), texto);
+        anadir_utf8(static_cast<char32_t>(std::stoul(w, nullptr, 16)), texto);
       }
     }
     if (!hay) continue;
@@ -131,7 +110,7 @@ TEST(Grafemas, CasosPropios) {
 
 TEST(Grafemas, LargaRachaDeMarcas) {
   std::string texto = "a";
-  for (int i = 0; i < 100000; ++i) utf8(0x301, texto);
+  for (int i = 0; i < 100000; ++i) anadir_utf8(0x301, texto);
   texto += "b";
   V g = cortar(texto);
   ASSERT_EQ(g.size(), 2u);
@@ -188,7 +167,7 @@ TEST(Grafemas, MezclasDeClases) {
       if (r % 29 == 0)
         texto += char(0x80 | (r & 0x3F));  // a stray continuation byte
       else
-        utf8(muestra[r % std::size(muestra)], texto);
+        anadir_utf8(muestra[r % std::size(muestra)], texto);
     }
     comprobar_tres_caminos(texto);
   }

@@ -120,7 +120,12 @@ Octetos cabecera_png(uint32_t ancho, uint32_t alto, int tipo, int profundidad) {
   return o;
 }
 
-Octetos codificar_jpeg(const Jpeg& j) {
+namespace {
+
+// Compresses j's samples; `ajustar` may change the compressor's settings
+// after the defaults and the quality are set.
+template <class F>
+Octetos comprimir_jpeg(const Jpeg& j, F&& ajustar) {
   jpeg_compress_struct c;
   jpeg_error_mgr e;
   c.err = jpeg_std_error(&e);
@@ -134,7 +139,7 @@ Octetos codificar_jpeg(const Jpeg& j) {
   c.in_color_space = j.componentes == 1 ? JCS_GRAYSCALE : j.componentes == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, j.calidad, TRUE);
-  if (j.progresivo) jpeg_simple_progression(&c);
+  ajustar(c);
   jpeg_start_compress(&c, TRUE);
   const size_t fila = size_t(j.ancho) * j.componentes;
   while (c.next_scanline < c.image_height) {
@@ -146,6 +151,14 @@ Octetos codificar_jpeg(const Jpeg& j) {
   Octetos salida(memoria, memoria + tamano);
   std::free(memoria);
   return salida;
+}
+
+}  // namespace
+
+Octetos codificar_jpeg(const Jpeg& j) {
+  return comprimir_jpeg(j, [&](jpeg_compress_struct& c) {
+    if (j.progresivo) jpeg_simple_progression(&c);
+  });
 }
 
 Octetos jpeg_de_muchos_escaneos(uint32_t ancho, uint32_t alto) {
@@ -165,32 +178,13 @@ Octetos jpeg_de_muchos_escaneos(uint32_t ancho, uint32_t alto) {
       for (int al = 9; al >= 0; --al) escaneo(1, c, k, k, al + 1, al);
     }
   }
-  jpeg_compress_struct c;
-  jpeg_error_mgr e;
-  c.err = jpeg_std_error(&e);
-  jpeg_create_compress(&c);
-  unsigned char* memoria = nullptr;
-  unsigned long tamano = 0;
-  jpeg_mem_dest(&c, &memoria, &tamano);
-  c.image_width = ancho;
-  c.image_height = alto;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  c.scan_info = guion.data();
-  c.num_scans = int(guion.size());
-  jpeg_start_compress(&c, TRUE);
-  Octetos fila(size_t(ancho) * 3);
-  while (c.next_scanline < c.image_height) {
-    for (size_t i = 0; i < fila.size(); ++i) fila[i] = uint8_t(i * 7 + c.next_scanline * 13);
-    JSAMPROW r = fila.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Octetos salida(memoria, memoria + tamano);
-  std::free(memoria);
-  return salida;
+  Jpeg j{ancho, alto, 3, false, 75, Octetos(size_t(ancho) * alto * 3)};
+  const size_t fila = size_t(ancho) * 3;
+  for (size_t i = 0; i < j.muestras.size(); ++i) j.muestras[i] = uint8_t(i % fila * 7 + i / fila * 13);
+  return comprimir_jpeg(j, [&](jpeg_compress_struct& c) {
+    c.scan_info = guion.data();
+    c.num_scans = int(guion.size());
+  });
 }
 
 void cambiar_tamano_jpeg(Octetos& jpeg, uint16_t ancho, uint16_t alto) {

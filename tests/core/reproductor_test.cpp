@@ -166,19 +166,12 @@ TEST(Reproductor, UnIntervaloEnormeSigueAtendiendoSenales) {
 
 TEST(Reproductor, UnaTuberiaRotaTerminaConSuError) {
   ASSERT_NE(signal(SIGPIPE, SIG_DFL), SIG_ERR);
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  close(tubo[0]);
-  std::fflush(stdout);
-  int guardado = dup(1);
-  dup2(tubo[1], 1);
-  close(tubo[1]);
   int revisiones = 0;
   std::vector<std::string> fotogramas = {"a\nb", "c"};
-  FinDeReproduccion fin =
-      reproducir_en_terminal(fotogramas, 0.0, std::nullopt, {}, [&] { return ++revisiones > 100; });
-  dup2(guardado, 1);
-  close(guardado);
+  FinDeReproduccion fin = prueba::con_descriptor(1, prueba::tuberia_sin_lector(), [&] {
+    return reproducir_en_terminal(fotogramas, 0.0, std::nullopt, {},
+                                  [&] { return ++revisiones > 100; });
+  });
   EXPECT_EQ(fin.tipo, FinDeReproduccion::Tipo::EntradaSalida);
   EXPECT_EQ(fin.texto, "Broken pipe (os error 32)");
   EXPECT_EQ(revisiones, 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "captura.hpp"
 #include "lib/salida.hpp"
 
 namespace siluverso {
@@ -30,16 +31,14 @@ TEST(SalidaNoBloqueante, EsperaAQueElLectorAvance) {
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
-  std::fflush(stdout);
-  const int guardado = dup(1);
-  dup2(tubo[1], 1);
-  close(tubo[1]);
   std::string texto;
   for (int i = 0; i < 100000; ++i) texto += "linea " + std::to_string(i) + "\n";
-  const std::optional<std::string> error = salida_estandar().escribir(texto);
-  const std::optional<std::string> vaciado = salida_estandar().vaciar();
-  dup2(guardado, 1);
-  close(guardado);
+  std::optional<std::string> error, vaciado;
+  prueba::con_descriptor(1, tubo[1], [&] {
+    error = salida_estandar().escribir(texto);
+    vaciado = salida_estandar().vaciar();
+    return 0;
+  });
   lector.join();
   close(tubo[0]);
   EXPECT_FALSE(error) << *error;

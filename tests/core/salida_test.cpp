@@ -40,15 +40,14 @@ TEST(Salida, TextoDeErrno) {
 }
 
 TEST(Salida, UnDescriptorCerradoDaSuError) {
-  std::fflush(stdout);
-  int guardado = dup(1);
-  close(1);
   SalidaEstandar& salida = salida_estandar();
-  std::optional<std::string> error = salida.escribir("hola\n");
-  // What could not be written is dropped, not kept for a later write.
-  std::optional<std::string> vaciado = salida.vaciar();
-  dup2(guardado, 1);
-  close(guardado);
+  std::optional<std::string> error, vaciado;
+  prueba::con_descriptor(1, -1, [&] {
+    error = salida.escribir("hola\n");
+    // What could not be written is dropped, not kept for a later write.
+    vaciado = salida.vaciar();
+    return 0;
+  });
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, "Bad file descriptor (os error 9)");
   EXPECT_FALSE(vaciado);
@@ -58,16 +57,8 @@ TEST(Salida, UnDescriptorCerradoDaSuError) {
 // would end the process, and the thread's signal state is left as it was.
 TEST(Salida, UnaTuberiaRotaEsUnError) {
   ASSERT_EQ(signal(SIGPIPE, SIG_DFL) == SIG_ERR, false);
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  close(tubo[0]);
-  std::fflush(stdout);
-  int guardado = dup(1);
-  dup2(tubo[1], 1);
-  close(tubo[1]);
-  std::optional<std::string> error = salida_estandar().escribir("hola\n");
-  dup2(guardado, 1);
-  close(guardado);
+  std::optional<std::string> error = prueba::con_descriptor(
+      1, prueba::tuberia_sin_lector(), [] { return salida_estandar().escribir("hola\n"); });
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, "Broken pipe (os error 32)");
   sigset_t pendientes;
@@ -77,14 +68,8 @@ TEST(Salida, UnaTuberiaRotaEsUnError) {
   pthread_sigmask(SIG_SETMASK, nullptr, &mascara);
   EXPECT_FALSE(sigismember(&mascara, SIGPIPE));
 
-  ASSERT_EQ(pipe(tubo), 0);
-  close(tubo[0]);
-  int guardado_2 = dup(2);
-  dup2(tubo[1], 2);
-  close(tubo[1]);
-  std::optional<std::string> error_2 = escribir_error_estandar("x");
-  dup2(guardado_2, 2);
-  close(guardado_2);
+  std::optional<std::string> error_2 = prueba::con_descriptor(
+      2, prueba::tuberia_sin_lector(), [] { return escribir_error_estandar("x"); });
   ASSERT_TRUE(error_2);
   EXPECT_EQ(*error_2, "Broken pipe (os error 32)");
 }
