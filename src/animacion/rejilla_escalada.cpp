@@ -182,10 +182,7 @@ Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& 
   if (!celdas) return std::move(celdas).fallo();
   const Geometria& g = celdas->g;
 
-  Rejilla r;
-  r.filas = g.filas;
-  r.columnas = columnas;
-  r.celdas.assign(g.filas * columnas, 0);
+  Rejilla r = rejilla_en_blanco<Rejilla>(g.filas, columnas);
   if (columnas == 0 || !tiene_pixeles(m) || bits.palabras_por_fila != (m.ancho_px + 63) / 64 ||
       bits.palabras.size() != bits.palabras_por_fila * m.alto_px) {
     return r;
@@ -233,10 +230,7 @@ Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
   if (!celdas) return std::move(celdas).fallo();
   const Geometria& g = celdas->g;
 
-  RejillaColores r;
-  r.filas = g.filas;
-  r.columnas = columnas;
-  r.celdas.assign(g.filas * columnas, Rgb{});
+  RejillaColores r = rejilla_en_blanco<RejillaColores>(g.filas, columnas);
   if (columnas == 0 || !tiene_pixeles(m)) return r;
 
   const Mapa mx = mapa_de_eje(m.ancho_px, escala);

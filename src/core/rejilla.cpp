@@ -220,10 +220,7 @@ Resultado<RejillaColores> colores_desde(const Mascara& mascara, const ImagenDeco
   auto admitida = geometria_admitida(mascara, columnas, aspecto);
   if (!admitida) return std::move(admitida).fallo();
   const Geometria& g = *admitida;
-  RejillaColores rejilla;
-  rejilla.filas = g.filas;
-  rejilla.columnas = columnas;
-  rejilla.celdas.assign(g.filas * columnas, Rgb{});
+  RejillaColores rejilla = rejilla_en_blanco<RejillaColores>(g.filas, columnas);
   // Without pixels, or without their colours, every cell stays black.
   if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
   con_colores_de_pixeles(mascara, imagen,
@@ -281,10 +278,7 @@ Resultado<Rejilla> trazar_desde(const Mascara& mascara, const SumasDeColumnas* s
   auto admitida = geometria_admitida(mascara, columnas, aspecto);
   if (!admitida) return std::move(admitida).fallo();
   const Geometria& g = *admitida;
-  Rejilla rejilla;
-  rejilla.filas = g.filas;
-  rejilla.columnas = columnas;
-  rejilla.celdas.assign(g.filas * columnas, 0);
+  Rejilla rejilla = rejilla_en_blanco<Rejilla>(g.filas, columnas);
   if (columnas == 0 || !tiene_pixeles(mascara)) return rejilla;
   const RangosDeColumnas rango(g);
   if (!sumas_validas(sumas, mascara)) sumas = nullptr;

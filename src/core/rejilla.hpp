@@ -28,6 +28,16 @@ struct RejillaColores {
   const Rgb& en(uint64_t f, uint64_t c) const { return celdas[f * columnas + c]; }
 };
 
+// A grid of `filas` x `columnas` cells, every one empty (0, or black).
+template <class R>
+R rejilla_en_blanco(uint64_t filas, uint64_t columnas) {
+  R r;
+  r.filas = filas;
+  r.columnas = columnas;
+  r.celdas.assign(filas * columnas, {});
+  return r;
+}
+
 // Cell geometry of a mask of W x H pixels at C columns and aspect a.
 struct Geometria {
   uint64_t ancho_px = 0;
