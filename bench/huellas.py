@@ -14,9 +14,10 @@ import os
 import sys
 import time
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw
 
 import siluverso
+from medir import foto  # the bench's own photo-like picture
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATOS = os.path.join(RAIZ, "tests", "datos", "decodificadores")
@@ -25,33 +26,6 @@ CORTO = "hola mundo"
 LARGO = ("Escribo tu nombre dentro de un corazón de letras, y las letras laten "
          "como late el corazón. ") * 30
 VARIADO = "á👍🏽 e\u0301\t\n\r\nni\u00f1o  \u3000fin  "
-
-
-def forma(ancho, alto, hueco=False):
-    """A soft-edged blob (a heart-like shape), as an L mask."""
-    m = Image.new("L", (ancho, alto), 0)
-    d = ImageDraw.Draw(m)
-    w, h = ancho, alto
-    d.ellipse((w * 0.18, h * 0.15, w * 0.52, h * 0.6), fill=255)
-    d.ellipse((w * 0.48, h * 0.15, w * 0.82, h * 0.6), fill=255)
-    d.polygon([(w * 0.2, h * 0.45), (w * 0.8, h * 0.45), (w * 0.5, h * 0.9)], fill=255)
-    if hueco:
-        d.ellipse((w * 0.42, h * 0.35, w * 0.58, h * 0.55), fill=0)
-    radio = max(1, min(ancho, alto) // 200)
-    return m.filter(ImageFilter.GaussianBlur(radio))
-
-
-def foto(ancho, alto, hueco=False):
-    """Photo-like: a plain, slightly noisy background and a shaded, noisy figure."""
-    ruido = Image.effect_noise((ancho, alto), 6)
-    fondo = Image.merge("RGB", [ruido.point(lambda v, b=b: v - 128 + b) for b in (232, 226, 214)])
-    grad = Image.radial_gradient("L").resize((ancho, alto))
-    textura = Image.effect_noise((ancho, alto), 24)
-    r = ImageChops.add(grad.point(lambda v: 230 - v // 2), textura, 1.0, -128)
-    g = ImageChops.add(grad.point(lambda v: 40 + v // 3), textura, 1.0, -128)
-    b = ImageChops.add(grad.point(lambda v: 70 + v // 4), textura, 1.0, -128)
-    figura = Image.merge("RGB", (r, g, b))
-    return Image.composite(figura, fondo, forma(ancho, alto, hueco)), forma(ancho, alto, hueco)
 
 
 def hacer_imagenes(carpeta):

@@ -30,26 +30,29 @@ TEXTO = ("Escribo tu nombre dentro de un corazón de letras, y las letras laten 
 TEXTO_LARGO = TEXTO * 16  # about 1400 letters: the automatic width lands near 90 columns
 
 
-def forma(ancho, alto):
-    """A heart-like figure with a soft edge, as an L mask."""
+def forma(ancho, alto, hueco=False):
+    """A heart-like figure with a soft edge (and a hole in it), as an L mask."""
     m = Image.new("L", (ancho, alto), 0)
     d = ImageDraw.Draw(m)
     w, h = ancho, alto
     d.ellipse((w * 0.18, h * 0.12, w * 0.52, h * 0.58), fill=255)
     d.ellipse((w * 0.48, h * 0.12, w * 0.82, h * 0.58), fill=255)
     d.polygon([(w * 0.2, h * 0.42), (w * 0.8, h * 0.42), (w * 0.5, h * 0.9)], fill=255)
+    if hueco:
+        d.ellipse((w * 0.42, h * 0.32, w * 0.58, h * 0.52), fill=0)
     return m.filter(ImageFilter.GaussianBlur(max(1, min(w, h) // 300)))
 
 
-def foto(ancho, alto):
-    """A plain background with sensor-like noise, and a shaded, textured figure."""
+def foto(ancho, alto, hueco=False):
+    """A plain background with sensor-like noise, and a shaded, textured figure;
+    gives the picture and the figure's mask."""
     ruido = Image.effect_noise((ancho, alto), 5)
     fondo = Image.merge("RGB", [ruido.point(lambda v, b=b: v - 128 + b) for b in (236, 230, 218)])
     grad = Image.radial_gradient("L").resize((ancho, alto))
     textura = Image.effect_noise((ancho, alto), 20).filter(ImageFilter.GaussianBlur(1))
     canales = [ImageChops.add(grad.point(f), textura, 1.0, -128)
                for f in (lambda v: 225 - v // 2, lambda v: 50 + v // 3, lambda v: 80 + v // 4)]
-    mascara = forma(ancho, alto)
+    mascara = forma(ancho, alto, hueco)
     return Image.composite(Image.merge("RGB", canales), fondo, mascara), mascara
 
 

@@ -71,11 +71,11 @@ def test_cli_no_admite_argumentos():
 
 def _nuevo_modulo(preparar=None):
     """Runs the module's execution step on a fresh module object."""
-    spec = importlib.util.find_spec("siluverso")
-    modulo = importlib.util.module_from_spec(spec)
+    hallado = importlib.util.find_spec("siluverso")
+    modulo = importlib.util.module_from_spec(hallado)
     if preparar:
         preparar(modulo)
-    spec.loader.exec_module(modulo)
+    hallado.loader.exec_module(modulo)
     return modulo
 
 
