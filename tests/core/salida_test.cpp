@@ -57,6 +57,8 @@ TEST(Salida, UnDescriptorCerradoDaSuError) {
 // would end the process, and the thread's signal state is left as it was.
 TEST(Salida, UnaTuberiaRotaEsUnError) {
   ASSERT_EQ(signal(SIGPIPE, SIG_DFL) == SIG_ERR, false);
+  sigset_t antes;
+  pthread_sigmask(SIG_SETMASK, nullptr, &antes);
   std::optional<std::string> error = prueba::con_descriptor(
       1, prueba::tuberia_sin_lector(), [] { return salida_estandar().escribir("hola\n"); });
   ASSERT_TRUE(error);
@@ -64,9 +66,9 @@ TEST(Salida, UnaTuberiaRotaEsUnError) {
   sigset_t pendientes;
   sigpending(&pendientes);
   EXPECT_FALSE(sigismember(&pendientes, SIGPIPE));
-  sigset_t mascara;
-  pthread_sigmask(SIG_SETMASK, nullptr, &mascara);
-  EXPECT_FALSE(sigismember(&mascara, SIGPIPE));
+  sigset_t despues;
+  pthread_sigmask(SIG_SETMASK, nullptr, &despues);
+  EXPECT_EQ(sigismember(&despues, SIGPIPE), sigismember(&antes, SIGPIPE));
 
   std::optional<std::string> error_2 = prueba::con_descriptor(
       2, prueba::tuberia_sin_lector(), [] { return escribir_error_estandar("x"); });

@@ -4,10 +4,8 @@ standard error and the exit code, byte for byte."""
 import os
 import pty
 import re
-import select
 import signal
 import subprocess
-import sys
 import textwrap
 import time
 from pathlib import Path
@@ -15,11 +13,7 @@ from pathlib import Path
 import pytest
 
 import siluverso
-
-RAIZ = Path(__file__).resolve().parents[2]
-CORAZON = str(RAIZ / "ejemplos" / "corazon.png")
-ORDEN = str(Path(sys.executable).with_name("siluverso"))
-PISTA = "(siluverso --help muestra todas las opciones)\n"
+from hijos import CORAZON, ORDEN, PISTA, abrir, correr, entorno, esperar, leer_hasta, leer_todo, python
 OCULTAR = b"\x1b[?25l"
 CIERRE = b"\x1b[0m\x1b[?25h\n"
 
@@ -65,7 +59,7 @@ USO = (
 
 
 def siluverso_cli(*args, entrada=b"", **kw):
-    return subprocess.run([ORDEN, *args], input=entrada, capture_output=True, timeout=120, **kw)
+    return correr([ORDEN, *args], entrada=entrada, **kw)
 
 
 def error_de(*args, entrada=b""):
@@ -190,9 +184,7 @@ def test_analizar_no_lee_stdin():
     # Standard input stays open with nothing in it: reading it would hang.
     lectura, escritura = os.pipe()
     try:
-        r = subprocess.run(
-            [ORDEN, "analizar", CORAZON], stdin=lectura, capture_output=True, timeout=60
-        )
+        r = correr([ORDEN, "analizar", CORAZON], stdin=lectura, limite=60)
     finally:
         os.close(lectura)
         os.close(escritura)
@@ -243,10 +235,10 @@ def test_animar_con_la_salida_redirigida_da_una_vuelta(tmp_path):
     assert r.stdout == reproduccion(fotogramas)
     ruta = tmp_path / "salida.bin"
     with open(ruta, "wb") as archivo:
-        r = subprocess.run(
+        r = correr(
             [ORDEN, "animar", CORAZON, "-t", "hola ", "-w", "12", "--fotogramas", "3",
              "--intervalo", "0", "--veces", "2"],
-            stdout=archivo, stderr=subprocess.PIPE, timeout=120,
+            stdout=archivo,
         )
     assert r.returncode == 0
     assert ruta.read_bytes() == reproduccion(fotogramas, veces=2)
@@ -266,40 +258,25 @@ def test_intervalo_negativo_sale_como_excepcion():
 
 def test_ctrl_c_en_una_terminal_termina_con_cero():
     maestro, esclavo = pty.openpty()
-    hijo = subprocess.Popen(
+    hijo = abrir(
         [ORDEN, "animar", CORAZON, "-t", "hola ", "-w", "12", "--intervalo", "0.2"],
-        stdin=subprocess.DEVNULL, stdout=esclavo, stderr=subprocess.PIPE,
+        stdout=esclavo, stderr=subprocess.PIPE,
     )
     os.close(esclavo)
-    leido = b""
     try:
         # A terminal and no --veces: it plays on until Ctrl+C.
-        fin = time.monotonic() + 60
-        while leido.count(b"\r") < 3:
-            assert time.monotonic() < fin, leido
-            if select.select([maestro], [], [], 1)[0]:
-                try:
-                    leido += os.read(maestro, 65536)
-                except OSError:  # the terminal closed: the command ended
-                    break
+        leido = leer_hasta(maestro, lambda leido: leido.count(b"\r") >= 3, limite=60)
         antes = time.monotonic()
         hijo.send_signal(signal.SIGINT)
-        while True:
-            if not select.select([maestro], [], [], 10)[0]:
-                break
-            try:
-                trozo = os.read(maestro, 65536)
-            except OSError:
-                break
-            if not trozo:
-                break
-            leido += trozo
-        codigo = hijo.wait(timeout=30)
+        leido += leer_todo(maestro, limite=30)
+        codigo = esperar(hijo)
         tardanza = time.monotonic() - antes
+        errores = hijo.stderr.read()
     finally:
         hijo.kill()
+        hijo.stderr.close()
         os.close(maestro)
-    assert codigo == 0, hijo.stderr.read()
+    assert codigo == 0, errores
     assert tardanza < 0.2 + 1.5
     assert leido.startswith(OCULTAR)
     # The terminal turns "\n" into "\r\n" on its way to the reader.
@@ -309,19 +286,17 @@ def test_ctrl_c_en_una_terminal_termina_con_cero():
 def test_la_salida_cerrada_es_un_oserror():
     lectura, escritura = os.pipe()
     os.close(lectura)
-    r = subprocess.run([ORDEN, "--help"], stdout=escritura, stderr=subprocess.PIPE, timeout=60)
+    r = correr([ORDEN, "--help"], stdout=escritura, limite=60)
     os.close(escritura)
     assert r.returncode == 1
     assert r.stderr.decode().rstrip().endswith("OSError: Broken pipe (os error 32)")
-    r = subprocess.run(f"exec {ORDEN} --help >&-", shell=True, capture_output=True, timeout=60)
+    r = correr(f"exec {ORDEN} --help >&-", shell=True, limite=60)
     assert r.returncode == 1
     assert r.stderr.decode().rstrip().endswith("OSError: Bad file descriptor (os error 9)")
 
 
 def ejecutar(codigo):
-    return subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(codigo)], capture_output=True, timeout=60
-    )
+    return python(textwrap.dedent(codigo), limite=60)
 
 
 def test_sys_argv():
@@ -330,10 +305,10 @@ def test_sys_argv():
         import sys, siluverso
         sys.argv = ["--help"]
         codigo = siluverso.cli()
-        print(type(codigo).__name__, codigo)
+        print(type(codigo).__name__, codigo, flush=True)
         sys.argv = ["x", "--help"]
         codigo = siluverso.cli()
-        print(type(codigo).__name__, codigo)
+        print(type(codigo).__name__, codigo, flush=True)
         """
     )
     # The first element is the program name, whatever it says.
@@ -357,15 +332,18 @@ def test_sys_argv():
     assert r.stdout.decode() == "TypeError\n" * 4
 
 
-def test_cli_no_vacia_sys_stdout():
-    entorno = {k: v for k, v in os.environ.items() if k != "PYTHONUNBUFFERED"}
-    r = subprocess.run(
-        [sys.executable, "-c", "import sys, siluverso; print('antes', end=''); "
-         "sys.argv = ['s', '--help']; siluverso.cli()"],
-        capture_output=True, timeout=60, env=entorno,
+@pytest.mark.parametrize("sin_bufer", [None, "1"])
+def test_cli_no_vacia_sys_stdout(sin_bufer):
+    r = python(
+        "import sys, siluverso; print('antes', end=''); sys.argv = ['s', '--help']; siluverso.cli()",
+        env=entorno(PYTHONUNBUFFERED=sin_bufer), limite=60,
     )
-    # cli writes to the process's own stream: Python's buffered text comes after.
-    assert r.stdout == (USO + "\nantes").encode()
+    # cli writes to the process's own stream and leaves sys.stdout alone:
+    # Python's buffered text comes after, unbuffered text before.
+    if sin_bufer:
+        assert r.stdout == ("antes" + USO + "\n").encode()
+    else:
+        assert r.stdout == (USO + "\nantes").encode()
 
 
 def test_otra_excepcion_de_una_senal_sale_de_cli():

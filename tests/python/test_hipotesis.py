@@ -1,6 +1,5 @@
 """Property tests: no input crashes the interpreter, and the drawing and the
 analysis agree on every picture."""
-import io
 
 import pytest
 import siluverso

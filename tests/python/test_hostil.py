@@ -4,7 +4,6 @@ fail, signals in the middle of a call, and several threads at once.  No
 input may crash or hang the interpreter, exhaust its memory or leave the
 terminal broken."""
 
-import io
 import os
 import resource
 import signal
@@ -20,11 +19,8 @@ import pytest
 from PIL import Image, ImageDraw
 
 import siluverso
+from hijos import CORAZON, ORDEN, PISTA, abrir, comunicar, correr, esperar, leer_hasta, leer_todo, python
 from imagenes import codificar, png_cabecera
-
-RAIZ = Path(__file__).resolve().parents[2]
-CORAZON = str(RAIZ / "ejemplos" / "corazon.png")
-PISTA = "(siluverso --help muestra todas las opciones)\n"
 
 # Peak memory of a child process that only makes one refused or bounded
 # request: the interpreter, the module and the request's own bounded work.
@@ -110,7 +106,7 @@ def test_una_imagen_enorme_se_rechaza_al_momento(tmp_path, nombre, datos):
 # --- requests beyond every machine's memory ------------------------------------------
 
 
-def en_hijo(codigo, entrada=None, timeout=120, **kw):
+def en_hijo(codigo, entrada=b""):
     """Runs Python code in a child process; the code leaves its result on
     standard output.  Gives (exit code, output, errors, peak memory in MiB)."""
     envoltorio = codigo + textwrap.dedent(
@@ -119,9 +115,7 @@ def en_hijo(codigo, entrada=None, timeout=120, **kw):
         sys.stderr.write("\\npico=%d" % (resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024))
         """
     )
-    r = subprocess.run(
-        [sys.executable, "-c", envoltorio], input=entrada, capture_output=True, timeout=timeout, **kw
-    )
+    r = python(envoltorio, entrada=entrada)
     errores, _, pico = r.stderr.decode().rpartition("\npico=")
     return r.returncode, r.stdout.decode(), errores, int(pico or 0)
 
@@ -309,12 +303,7 @@ def test_un_laberinto_en_espiral_se_rellena_sin_pila_profunda(tmp_path):
         """
     )
     pila = 256 * 1024
-    r = subprocess.run(
-        [sys.executable, "-c", codigo],
-        capture_output=True,
-        timeout=120,
-        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_STACK, (pila, pila)),
-    )
+    r = python(codigo, antes=lambda: resource.setrlimit(resource.RLIMIT_STACK, (pila, pila)))
     assert r.returncode == 0, r.stderr.decode()
     cerrada_llena, abierta_igual = r.stdout.decode().split("\n")[:2]
     # Closed, the whole corridor is a hole and fills; open, none of it does.
@@ -328,10 +317,7 @@ def test_un_laberinto_en_espiral_se_rellena_sin_pila_profunda(tmp_path):
 
 
 def cli(*args, entrada=b"", **kw):
-    salidas = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE, **kw}
-    return subprocess.run(
-        [str(Path(sys.executable).with_name("siluverso")), *args], input=entrada, timeout=120, **salidas
-    )
+    return correr([ORDEN, *args], entrada=entrada, **kw)
 
 
 def mensaje(r):
@@ -358,12 +344,7 @@ def test_un_disco_lleno():
 
 def test_la_salida_cerrada_al_animar():
     # The player's first write fails: OSError, and nothing else is tried.
-    r = subprocess.run(
-        f"exec {Path(sys.executable).with_name('siluverso')} animar {CORAZON} -t hola >&-",
-        shell=True,
-        capture_output=True,
-        timeout=60,
-    )
+    r = correr(f"exec {ORDEN} animar {CORAZON} -t hola >&-", shell=True, limite=60)
     assert r.returncode == 1
     assert r.stderr.decode().rstrip().endswith("OSError: Bad file descriptor (os error 9)")
 
@@ -402,12 +383,7 @@ def test_archivos_que_no_se_pueden_leer(tmp_path):
 def test_una_entrada_estandar_rota():
     assert mensaje(cli(CORAZON, entrada=b"hola \xc3")) == "stream did not contain valid UTF-8"
     assert mensaje(cli(CORAZON, entrada=b"\xed\xa0\x80")) == "stream did not contain valid UTF-8"
-    r = subprocess.run(
-        f"exec {Path(sys.executable).with_name('siluverso')} {CORAZON} <&-",
-        shell=True,
-        capture_output=True,
-        timeout=60,
-    )
+    r = correr(f"exec {ORDEN} {CORAZON} <&-", shell=True, limite=60)
     assert mensaje(r) == "Bad file descriptor (os error 9)"
 
 
@@ -419,35 +395,38 @@ def test_descriptores_no_bloqueantes():
     def no_bloqueante(fd):
         fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
 
-    orden = str(Path(sys.executable).with_name("siluverso"))
     esperado = siluverso.dibujar(CORAZON, "hola mundo", ancho=1000) + "\n"
 
     # Standard input that has nothing yet.
     lectura, escritura = os.pipe()
     no_bloqueante(lectura)
-    hijo = subprocess.Popen([orden, CORAZON, "-w", "1000"], stdin=lectura, stdout=subprocess.PIPE)
+    hijo = abrir([ORDEN, CORAZON, "-w", "1000"], stdin=lectura, stdout=subprocess.PIPE)
     os.close(lectura)
-    time.sleep(0.3)
-    os.write(escritura, "hola ".encode())
-    time.sleep(0.2)
-    os.write(escritura, "mundo".encode())
-    os.close(escritura)
-    salida, _ = hijo.communicate(timeout=60)
+    try:
+        time.sleep(0.3)
+        os.write(escritura, "hola ".encode())
+        time.sleep(0.2)
+        os.write(escritura, "mundo".encode())
+        os.close(escritura)
+        salida, _ = comunicar(hijo, limite=60)
+    finally:
+        hijo.kill()
     assert hijo.returncode == 0
     assert salida.decode() == esperado
 
     # Standard output that fills up: a slow reader of a large drawing.
     lectura, escritura = os.pipe()
     no_bloqueante(escritura)
-    hijo = subprocess.Popen([orden, CORAZON, "-w", "1000", "-t", "hola mundo"], stdout=escritura)
+    hijo = abrir([ORDEN, CORAZON, "-w", "1000", "-t", "hola mundo"], stdout=escritura)
     os.close(escritura)
-    time.sleep(0.3)
-    recibido = b""
-    while trozo := os.read(lectura, 1000):
-        recibido += trozo
-        time.sleep(0.001)
-    os.close(lectura)
-    assert hijo.wait(timeout=60) == 0
+    try:
+        time.sleep(0.3)
+        recibido = leer_todo(lectura, limite=60, pausa=0.001)
+        codigo = esperar(hijo, limite=60)
+    finally:
+        hijo.kill()
+        os.close(lectura)
+    assert codigo == 0
     assert recibido.decode() == esperado
 
 
@@ -456,19 +435,17 @@ def test_ctrl_c_mientras_se_espera_el_texto(tmp_path):
     # nobody opens: Ctrl+C ends the command at once, drawing nothing.
     import pty
 
-    orden = str(Path(sys.executable).with_name("siluverso"))
     tuberia = tmp_path / "tuberia"
     os.mkfifo(tuberia)
     for args in [[CORAZON], [CORAZON, "-f", str(tuberia)], ["animar", CORAZON]]:
         maestro, esclavo = pty.openpty()
-        hijo = subprocess.Popen(args=[orden, *args], stdin=esclavo, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+        hijo = abrir([ORDEN, *args], stdin=esclavo, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         os.close(esclavo)
         try:
             time.sleep(0.5)
             antes = time.monotonic()
             hijo.send_signal(signal.SIGINT)
-            salida, errores = hijo.communicate(timeout=30)
+            salida, errores = comunicar(hijo)
         finally:
             hijo.kill()
             os.close(maestro)
@@ -488,14 +465,14 @@ def test_ctrl_c_mientras_se_espera_el_texto(tmp_path):
         sys.exit(siluverso.cli())
         """
     )
-    hijo = subprocess.Popen([sys.executable, "-c", codigo], stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    hijo = abrir([sys.executable, "-c", codigo], stdin=subprocess.PIPE,
+                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
-        assert hijo.stderr.readline() == b"listo\n"
+        assert leer_hasta(hijo.stderr.fileno(), b"\n") == b"listo\n"
         time.sleep(0.3)
         hijo.send_signal(signal.SIGUSR1)
         time.sleep(0.2)
-        salida, errores = hijo.communicate(b"hola mundo", timeout=30)
+        salida, errores = comunicar(hijo, b"hola mundo")
     finally:
         hijo.kill()
     assert (hijo.returncode, errores) == (0, b"")
@@ -531,20 +508,20 @@ def test_ctrl_c_durante_un_dibujo_largo(tmp_path):
         print("codigo", siluverso.cli(), flush=True)
         """
     )
-    hijo = subprocess.Popen([sys.executable, "-c", codigo], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    hijo = abrir([sys.executable, "-c", codigo], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
-        listo = hijo.stdout.readline().split()
-        assert listo[0] == b"listo", hijo.stderr.read()
-        inicio = float(listo[1])
+        listo, _, primera_parte = leer_hasta(hijo.stdout.fileno(), b"\n", limite=60).partition(b"\n")
+        assert listo.startswith(b"listo "), listo
+        inicio = float(listo.split()[1])
         time.sleep(0.3)
         senal = time.monotonic()
         hijo.send_signal(signal.SIGINT)
-        salida, errores = hijo.communicate(timeout=120)
+        salida, errores = comunicar(hijo, limite=120)
     finally:
         hijo.kill()
     assert hijo.returncode == 0, errores.decode()
     # The whole command ran, its report included, before the interrupt.
-    informe, interrumpido, otro, codigo_final = salida.decode().splitlines()
+    informe, interrumpido, otro, codigo_final = (primera_parte + salida).decode().splitlines()
     assert informe == f"{primero}: 150 fotograma(s)"
     assert interrumpido.split()[0] == "interrumpido"
     # The signal came in the middle of the call, the interrupt only once

@@ -2,7 +2,6 @@
 pipe or a file, byte for byte."""
 
 import os
-import select
 import signal
 import subprocess
 import sys
@@ -11,23 +10,17 @@ import time
 
 import pytest
 
+from hijos import abrir, comunicar, correr, leer_hasta, python
+
 OCULTAR = b"\x1b[?25l"
 CIERRE = b"\x1b[0m\x1b[?25h\n"
 
 
-# Children keep Python's own buffering of sys.stdout, so that the order of
-# its output and the player's shows whether sys.stdout was flushed.
-ENTORNO = {k: v for k, v in os.environ.items() if k != "PYTHONUNBUFFERED"}
-
-
+# Children keep Python's own buffering of sys.stdout (their environment has
+# no PYTHONUNBUFFERED), so that the order of its output and the player's
+# shows whether sys.stdout was flushed.
 def ejecutar(codigo, **kw):
-    return subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(codigo)],
-        capture_output=True,
-        timeout=60,
-        env=ENTORNO,
-        **kw,
-    )
+    return python(textwrap.dedent(codigo), limite=60, **kw)
 
 
 def reproducir(*args, **kwargs):
@@ -41,21 +34,6 @@ def reproducir(*args, **kwargs):
     )
     assert r.returncode == 0, r.stderr.decode()
     return r.stdout, r.stderr.decode()
-
-
-def leer_hasta(fd, marca, limite=10.0):
-    """Reads from `fd` until `marca` has arrived; gives what was read."""
-    leido = b""
-    fin = time.monotonic() + limite
-    while marca not in leido:
-        quedan = fin - time.monotonic()
-        assert quedan > 0, f"no llegó {marca!r}; llegó {leido!r}"
-        listos, _, _ = select.select([fd], [], [], quedan)
-        if listos:
-            trozo = os.read(fd, 65536)
-            assert trozo, f"fin de la salida antes de {marca!r}: {leido!r}"
-            leido += trozo
-    return leido
 
 
 def test_dos_fotogramas_de_alturas_distintas():
@@ -127,10 +105,10 @@ def test_degradado():
 def test_a_un_archivo_los_mismos_bytes(tmp_path):
     ruta = tmp_path / "salida.bin"
     with open(ruta, "wb") as archivo:
-        r = subprocess.run(
+        r = correr(
             [sys.executable, "-c", "import siluverso; siluverso.reproducir(['a', 'b'], 0, 2)"],
             stdout=archivo,
-            timeout=60,
+            limite=60,
         )
     assert r.returncode == 0
     assert ruta.read_bytes() == OCULTAR + b"a\x1b[K\rb\x1b[K\ra\x1b[K\rb\x1b[K" + CIERRE
@@ -210,7 +188,7 @@ except KeyboardInterrupt:
     ],
 )
 def test_ctrl_c_restaura_la_terminal(intervalo, limite):
-    hijo = subprocess.Popen(
+    hijo = abrir(
         [sys.executable, "-c", INTERRUMPIBLE.format(intervalo=intervalo)],
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
@@ -219,7 +197,7 @@ def test_ctrl_c_restaura_la_terminal(intervalo, limite):
         leido = leer_hasta(hijo.stdout.fileno(), b"a\x1b[K")
         antes = time.monotonic()
         hijo.send_signal(signal.SIGINT)
-        resto, error = hijo.communicate(timeout=30)
+        resto, error = comunicar(hijo)
         tardanza = time.monotonic() - antes
     finally:
         hijo.kill()
@@ -233,7 +211,7 @@ def test_ctrl_c_restaura_la_terminal(intervalo, limite):
 
 def test_una_tuberia_cerrada_da_oserror():
     lectura, escritura = os.pipe()
-    hijo = subprocess.Popen(
+    hijo = abrir(
         [
             sys.executable,
             "-c",
@@ -254,7 +232,7 @@ def test_una_tuberia_cerrada_da_oserror():
     try:
         leer_hasta(lectura, b"\x1b[K")
         os.close(lectura)
-        _, error = hijo.communicate(timeout=30)
+        _, error = comunicar(hijo)
     finally:
         hijo.kill()
     assert hijo.returncode == 0
