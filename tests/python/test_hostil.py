@@ -25,6 +25,16 @@ from imagenes import codificar, png_cabecera
 # Peak memory of a child process that only makes one refused or bounded
 # request: the interpreter, the module and the request's own bounded work.
 COTA_MIB = 1024
+# The sanitizer run (scripts/saneadores.sh) loads their runtimes into the
+# interpreter.  Its peak then counts their own bookkeeping too (freed memory
+# held in quarantine, red zones, a stack trace for every allocation, which
+# grows without bound where the interpreter's frames have no frame
+# pointers), so the bound is checked in the ordinary run only.
+CON_SANEADORES = "libasan" in os.environ.get("LD_PRELOAD", "")
+
+
+def dentro_de_la_cota(pico):
+    return CON_SANEADORES or pico < COTA_MIB
 
 REJILLA = "opción inválida: ancho y aspecto piden una rejilla demasiado grande"
 FOTOGRAMAS = "opción inválida: demasiados fotogramas para la memoria"
@@ -160,7 +170,7 @@ def test_una_peticion_enorme_falla_o_se_cumple_con_la_memoria_acotada(llamada, e
     codigo_salida, salida, errores, pico = en_hijo(codigo)
     assert (codigo_salida, errores) == (0, "")
     assert salida.rstrip("\n") == esperado
-    assert pico < COTA_MIB
+    assert dentro_de_la_cota(pico), pico
 
 
 @pytest.mark.parametrize(
@@ -198,7 +208,7 @@ def test_una_peticion_enorme_en_la_consola(args, codigo, mensaje):
         assert errores == f"siluverso: {mensaje}\n{PISTA}"
     else:
         assert errores == ""
-    assert pico < COTA_MIB
+    assert dentro_de_la_cota(pico), pico
 
 
 def test_colorear_un_dibujo_enorme_se_rechaza_en_la_consola(tmp_path):
@@ -220,7 +230,7 @@ def test_colorear_un_dibujo_enorme_se_rechaza_en_la_consola(tmp_path):
     codigo, salida, errores, pico = en_hijo(programa)
     assert (codigo, salida) == (0, "codigo=2")
     assert errores == f"siluverso: {SALIDA}\n{PISTA}"
-    assert pico < COTA_MIB
+    assert dentro_de_la_cota(pico), pico
 
 
 def test_demasiados_fotogramas_con_latido_de_una_imagen_grande(tmp_path):
@@ -253,7 +263,7 @@ def test_reproducir_fotogramas_que_no_caben_no_escribe_nada():
     )
     codigo, salida, errores, pico = en_hijo(programa)
     assert (codigo, salida, errores) == (0, SALIDA, "")
-    assert pico < COTA_MIB
+    assert dentro_de_la_cota(pico), pico
 
 
 # --- a hole that is a maze --------------------------------------------------------
