@@ -15,7 +15,7 @@
 #include "core/dibujo.hpp"
 #include "core/rejilla.hpp"
 #include "core/silueta.hpp"
-#include "lib/cargar_imagen.hpp"
+#include "imagenes/cargar_imagen.hpp"
 #include "mediana.hpp"
 
 using namespace siluverso;

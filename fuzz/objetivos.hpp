@@ -18,19 +18,19 @@
 #include <vector>
 
 #include "animacion/animacion.hpp"
-#include "animacion/ansi.hpp"
-#include "animacion/color.hpp"
-#include "animacion/svg.hpp"
+#include "fotogramas/ansi.hpp"
+#include "fotogramas/color.hpp"
+#include "fotogramas/svg.hpp"
 #include "core/analisis.hpp"
 #include "core/dibujo.hpp"
 #include "core/fallo.hpp"
 #include "core/grafemas.hpp"
 #include "core/rejilla.hpp"
 #include "core/texto.hpp"
-#include "lib/ancho.hpp"
-#include "lib/cargar_imagen.hpp"
-#include "lib/cli.hpp"
-#include "lib/decodificadores.hpp"
+#include "core/ancho.hpp"
+#include "imagenes/cargar_imagen.hpp"
+#include "consola/cli.hpp"
+#include "imagenes/decodificadores.hpp"
 
 namespace siluverso::fuzz {
 

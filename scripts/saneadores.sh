@@ -16,7 +16,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # LeakSanitizer needs to stop the process at exit (ptrace); where the
 # environment forbids it, the run goes on without leak checks and says so.
 fugas=1
-if ! ASAN_OPTIONS=detect_leaks=1 build/asan/pruebas_nucleo --gtest_filter='Fallo*' >/dev/null 2>&1; then
+if ! ASAN_OPTIONS=detect_leaks=1 build/asan/tests/pruebas_core --gtest_filter='Fallo*' >/dev/null 2>&1; then
   echo "saneadores: LeakSanitizer no funciona en este entorno; se ejecuta sin buscar fugas"
   fugas=0
 fi

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "lib/ancho.hpp"
+#include "core/ancho.hpp"
 
 using namespace siluverso;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lib/estrechar.hpp"
+#include "core/estrechar.hpp"
 
 using namespace siluverso;
 

@@ -1,0 +1,258 @@
+// The work of each command-line mode: the text, the image, the core, and the
+// order that shows the result.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "animacion/animacion.hpp"
+#include "fotogramas/ansi.hpp"
+#include "fotogramas/color.hpp"
+#include "fotogramas/svg.hpp"
+#include "core/analisis.hpp"
+#include "core/dibujo.hpp"
+#include "core/fallo.hpp"
+#include "core/limites.hpp"
+#include "imagenes/cargar_imagen.hpp"
+#include "consola/cli.hpp"
+#include "consola/informe.hpp"
+#include "terminal/reproductor.hpp"
+#include "sistema/descriptores.hpp"
+#include "terminal/salida.hpp"
+
+namespace siluverso {
+
+namespace {
+
+constexpr const char* nombre_con_nul = "file name contained an unexpected NUL byte";
+constexpr const char* no_es_utf8 = "stream did not contain valid UTF-8";
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool es_utf8(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t largo;
+    unsigned char menor = 0x80, mayor = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      largo = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      largo = 3;
+      if (c == 0xE0) menor = 0xA0;
+      if (c == 0xED) mayor = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      largo = 4;
+      if (c == 0xF0) menor = 0x90;
+      if (c == 0xF4) mayor = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < largo) return false;
+    unsigned char segundo = static_cast<unsigned char>(s[i + 1]);
+    if (segundo < menor || segundo > mayor) return false;
+    for (size_t k = 2; k < largo; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if (d < 0x80 || d > 0xBF) return false;
+    }
+    i += largo;
+  }
+  return true;
+}
+
+// A whole text read from a file or from standard input, or the failure's
+// text.
+struct Lectura {
+  std::string texto;
+  std::optional<std::string> error;
+};
+
+Lectura fallo_de_lectura(std::string error) { return Lectura{{}, std::move(error)}; }
+
+// Reads the descriptor to its end as UTF-8 text.  A text beyond the output
+// limit could never be shown whole, and is refused before it exhausts memory.
+// Whether a signal that interrupted a read ends it (see procesar_argumentos).
+bool interrumpe(const std::function<bool()>& hay_senal) { return hay_senal && hay_senal(); }
+
+constexpr const char* interrumpido = "interrumpido";
+
+Lectura leer_todo(int fd, const std::function<bool()>& hay_senal) {
+  Lectura l;
+  char bloque[65536];
+  while (true) {
+    ssize_t n = read(fd, bloque, sizeof bloque);
+    if (n < 0) {
+      if (errno == EINTR) {
+        if (interrumpe(hay_senal)) return fallo_de_lectura(interrumpido);
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Standard input left non-blocking by another program: wait for
+        // more, as a blocking descriptor would.
+        struct pollfd listo = {fd, POLLIN, 0};
+        int r;
+        while ((r = poll(&listo, 1, -1)) < 0 && errno == EINTR) {
+        }
+        if (r < 0) return fallo_de_lectura(texto_de_errno(errno));
+        continue;
+      }
+      return fallo_de_lectura(texto_de_errno(errno));
+    }
+    if (n == 0) break;
+    if (l.texto.size() + static_cast<size_t>(n) > limite::bytes_de_salida) {
+      return fallo_de_lectura(texto_de_errno(EFBIG));
+    }
+    l.texto.append(bloque, static_cast<size_t>(n));
+  }
+  if (!es_utf8(l.texto)) return fallo_de_lectura(no_es_utf8);
+  return l;
+}
+
+Lectura leer_archivo(const std::string& ruta, const std::function<bool()>& hay_senal) {
+  if (ruta.find('\0') != std::string::npos) return fallo_de_lectura(nombre_con_nul);
+  int fd;
+  // Opening a named pipe waits for its writer.
+  do {
+    fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR && !interrumpe(hay_senal));
+  if (fd < 0) return fallo_de_lectura(errno == EINTR ? interrumpido : texto_de_errno(errno));
+  Lectura l = leer_todo(fd, hay_senal);
+  close(fd);
+  return l;
+}
+
+// Creates or empties the file and writes the whole document into it; a
+// failed close (a full disk on a network file system) is a failure too.
+std::optional<std::string> escribir_archivo(const std::string& ruta, std::string_view datos) {
+  if (ruta.find('\0') != std::string::npos) return std::string(nombre_con_nul);
+  int fd;
+  do {
+    fd = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return texto_de_errno(errno);
+  std::optional<std::string> error = escribir_en_descriptor(fd, datos);
+  if (close(fd) != 0 && !error && errno != EINTR) error = texto_de_errno(errno);
+  return error;
+}
+
+std::string error_al_leer(const std::string& ruta, const std::string& error) {
+  return ruta + ": " + error;
+}
+std::string error_de_stdin(std::string error) { return error; }
+std::string error_al_escribir(const std::string& ruta, const std::string& error) {
+  return ruta + ": " + error;
+}
+
+
+// The frames of the drawing or the animation, or the order that ends the
+// command; `Analizar` ends here with its report.
+std::variant<std::vector<std::string>, OrdenCli> fotogramas_del_modo(
+    const ArgumentosCli& a, const std::optional<std::string>& texto) {
+  Resultado<ImagenDecodificada> imagen = cargar_imagen_de_ruta(*a.imagen);
+  if (!imagen) return OrdenCli(Error{mensaje_de_error(imagen.fallo())});
+  if (a.modo == ModoCli::Analizar) {
+    // An empty text counts as no text.
+    std::optional<std::string_view> dado;
+    if (texto && !texto->empty()) dado = *texto;
+    Resultado<Examen> examen = examinar_silueta(*imagen, dado, a.opciones);
+    if (!examen) return OrdenCli(Error{mensaje_de_error(examen.fallo())});
+    return OrdenCli(Mostrar{informe_de_analisis(*examen)});
+  }
+  if (a.modo == ModoCli::Animar) {
+    Resultado<std::vector<std::string>> r =
+        componer_animacion(*imagen, *texto, a.opciones, a.animacion);
+    if (!r) return OrdenCli(Error{mensaje_de_error(r.fallo())});
+    return std::move(*r);
+  }
+  Resultado<std::string> r = componer_dibujo(*imagen, *texto, a.opciones);
+  if (!r) return OrdenCli(Error{mensaje_de_error(r.fallo())});
+  std::vector<std::string> uno;
+  uno.push_back(std::move(*r));
+  return uno;
+}
+
+}  // namespace
+
+OrdenCli ejecutar_modo(ArgumentosCli a, const std::function<bool()>& hay_senal) {
+  // 1. The text: the option, the file, nothing when analysing, or stdin.
+  std::optional<std::string> texto;
+  if (a.texto) {
+    texto = std::move(*a.texto);
+  } else if (a.archivo) {
+    Lectura l = leer_archivo(*a.archivo, hay_senal);
+    if (l.error) return Error{error_al_leer(*a.archivo, *l.error)};
+    texto = std::move(l.texto);
+  } else if (a.modo != ModoCli::Analizar) {
+    Lectura l = leer_todo(0, hay_senal);
+    if (l.error) return Error{error_de_stdin(std::move(*l.error))};
+    texto = std::move(l.texto);
+  }
+
+  // 2 and 3. The image, always from its path, and the mode's core.
+  std::variant<std::vector<std::string>, OrdenCli> hecho = fotogramas_del_modo(a, texto);
+  if (OrdenCli* orden = std::get_if<OrdenCli>(&hecho)) return std::move(*orden);
+  std::vector<std::string> fotogramas = std::get<0>(std::move(hecho));
+  texto.reset();
+
+  // 4. The colour list, parsed only now that the frames exist.
+  std::vector<Rgb> colores;
+  if (a.texto_colores) {
+    Resultado<std::vector<Rgb>> lista = leer_colores(*a.texto_colores);
+    if (!lista) return Error{mensaje_de_error(lista.fallo())};
+    colores = std::move(*lista);
+  }
+
+  // 5. The output.
+  if (a.ruta_svg) {
+    if (a.texto_colores) a.svg.colores = colores;
+    a.svg.intervalo = static_cast<float>(*a.intervalo);
+    Resultado<std::string> documento = svg_de_fotogramas(fotogramas, a.svg);
+    if (!documento) return Error{mensaje_de_error(documento.fallo())};
+    if (std::optional<std::string> e = escribir_archivo(*a.ruta_svg, *documento)) {
+      return Error{error_al_escribir(*a.ruta_svg, *e)};
+    }
+    return Mostrar{*a.ruta_svg + ": " + std::to_string(fotogramas.size()) + " fotograma(s)"};
+  }
+  if (a.modo == ModoCli::Animar) {
+    // Frames that could not be prepared for playing are refused here, with
+    // the other failures of the command line.
+    if (bytes_preparados(fotogramas, colores) > limite::bytes_de_salida) {
+      return Error{mensaje_de_error(Opcion{regla::salida_enorme})};
+    }
+    Reproducir orden;
+    // The terminal test is made here alone: a redirected output gets one pass.
+    orden.veces = a.veces;
+    if (!orden.veces && isatty(1) == 0) orden.veces = 1;
+    orden.fotogramas = std::move(fotogramas);
+    orden.colores = std::move(colores);
+    orden.intervalo = *a.intervalo;
+    return orden;
+  }
+  if (colores.empty()) return Mostrar{std::move(fotogramas[0])};
+  // A gradient writes a code before nearly every letter of a short line:
+  // a drawing near the output limit could grow far beyond it.
+  if (largo_del_degradado(fotogramas[0], colores) > limite::bytes_de_salida) {
+    return Error{mensaje_de_error(Opcion{regla::salida_enorme})};
+  }
+  return Mostrar{degradado_ansi(fotogramas[0], colores)};
+}
+
+OrdenCli procesar_argumentos(std::vector<std::string> argumentos,
+                             const std::function<bool()>& hay_senal) {
+  std::variant<ArgumentosCli, Error> leidos = leer_argumentos(std::move(argumentos));
+  if (Error* e = std::get_if<Error>(&leidos)) return std::move(*e);
+  return ejecutar_modo(std::get<ArgumentosCli>(std::move(leidos)), hay_senal);
+}
+
+}  // namespace siluverso

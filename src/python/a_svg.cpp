@@ -1,0 +1,56 @@
+// The body of a_svg: frame texts into one SVG document.
+#include "fotogramas/color.hpp"
+#include "fotogramas/svg.hpp"
+#include "python/argumentos.hpp"
+#include "python/conversion.hpp"
+#include "python/cuerpos.hpp"
+#include "python/errores.hpp"
+
+namespace siluverso::py {
+
+namespace {
+
+constexpr const char* nombres[] = {"fotogramas", "intervalo", "colores",
+                                   "fondo",      "tamano",    "aspecto"};
+constexpr Parametros parametros{"a_svg", nombres, 1};
+
+std::vector<std::string> colores_por_defecto() { return {"#ff2d55", "#b44dff"}; }
+
+}  // namespace
+
+Ref atender_a_svg(PyObject* posicionales, PyObject* claves) {
+  auto a = vincular(parametros, posicionales, claves);
+  if (!a) return {};
+
+  auto fotogramas = a->convertir(0, extraer_fotogramas);
+  if (!fotogramas) return {};
+  auto intervalo = a->convertir(1, 0.08f, a_numero32);
+  if (!intervalo) return {};
+  auto colores = a->convertir(2, colores_por_defecto(), a_lista_de_textos);
+  if (!colores) return {};
+  auto fondo = a->convertir(3, std::optional<std::string>{}, o_ninguno(a_texto));
+  if (!fondo) return {};
+  auto tamano = a->convertir(4, 14.0f, a_numero32);
+  if (!tamano) return {};
+  auto aspecto = a->convertir(5, 2.0f, a_numero32);
+  if (!aspecto) return {};
+
+  OpcionesSvg opciones;
+  auto rgb = leer_lista_colores(*colores);
+  if (!rgb) return lanzar_fallo(rgb.fallo());
+  opciones.colores = std::move(*rgb);
+  if (*fondo) {
+    auto color = leer_color(**fondo);
+    if (!color) return lanzar_fallo(color.fallo());
+    opciones.fondo = *color;
+  }
+  opciones.intervalo = *intervalo;
+  opciones.tamano = *tamano;
+  opciones.aspecto = *aspecto;
+
+  auto documento = svg_de_fotogramas(lista_de_fotogramas(std::move(*fotogramas)), opciones);
+  if (!documento) return lanzar_fallo(documento.fallo());
+  return str_de(*documento);
+}
+
+}  // namespace siluverso::py
