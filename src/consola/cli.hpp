@@ -14,11 +14,15 @@
 
 namespace siluverso {
 
+// The seconds per frame when --intervalo is not given: the SVG's default
+// widened to 64 bits (0.07999999821186066), for the terminal as for the SVG.
+inline constexpr double intervalo_cli = static_cast<double>(intervalo_svg);
+
 struct Reproducir {
   std::optional<uint64_t> veces;
   std::vector<std::string> fotogramas;
   std::vector<Rgb> colores;
-  double intervalo = 0.07999999821186066;
+  double intervalo = intervalo_cli;
 };
 struct Mostrar {
   std::string texto;
@@ -41,7 +45,7 @@ struct ArgumentosCli {
   OpcionesSvg svg;
   std::optional<std::string> texto_colores;
   std::optional<std::string> ruta_svg;
-  std::optional<double> intervalo;
+  std::optional<double> intervalo;  // once read, intervalo_cli when not given
   std::optional<uint64_t> veces;
   std::optional<std::string> opcion_de_salida;
   std::optional<std::string> opcion_de_animacion;

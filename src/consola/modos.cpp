@@ -18,6 +18,7 @@
 #include "fotogramas/svg.hpp"
 #include "core/analisis.hpp"
 #include "core/dibujo.hpp"
+#include "core/estrechar.hpp"
 #include "core/fallo.hpp"
 #include "core/limites.hpp"
 #include "imagenes/cargar_imagen.hpp"
@@ -216,7 +217,7 @@ OrdenCli ejecutar_modo(ArgumentosCli a, const std::function<bool()>& hay_senal) 
   // 5. The output.
   if (a.ruta_svg) {
     if (a.texto_colores) a.svg.colores = colores;
-    a.svg.intervalo = static_cast<float>(*a.intervalo);
+    a.svg.intervalo = estrechar_a_float(*a.intervalo);
     Resultado<std::string> documento = svg_de_fotogramas(fotogramas, a.svg);
     if (!documento) return Error{mensaje_de_error(documento.fallo())};
     if (std::optional<std::string> e = escribir_archivo(*a.ruta_svg, *documento)) {

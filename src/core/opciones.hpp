@@ -20,7 +20,7 @@ using Ancho = std::variant<Columnas, Auto>;
 enum class Espacios : uint8_t { Normal = 0, Sin = 1, Todos = 2 };
 
 struct Opciones {
-  Ancho ancho = Columnas{60};
+  Ancho ancho = Columnas{};
   float aspecto = 2.0f;
   bool repetir = true;
   Espacios espacios = Espacios::Normal;

@@ -14,31 +14,34 @@ constexpr const char* nombres[] = {"fotogramas", "intervalo", "colores",
                                    "fondo",      "tamano",    "aspecto"};
 constexpr Parametros parametros{"a_svg", nombres, 1};
 
-std::vector<std::string> colores_por_defecto() { return {"#ff2d55", "#b44dff"}; }
-
 }  // namespace
 
 Ref atender_a_svg(PyObject* posicionales, PyObject* claves) {
   auto a = vincular(parametros, posicionales, claves);
   if (!a) return {};
 
-  auto fotogramas = a->convertir(0, extraer_fotogramas);
+  OpcionesSvg opciones;  // the defaults of the parameters left out
+  auto fotogramas = a->convertir(parametros.indice("fotogramas"), extraer_fotogramas);
   if (!fotogramas) return {};
-  auto intervalo = a->convertir(1, 0.08f, a_numero32);
+  auto intervalo = a->convertir(parametros.indice("intervalo"), opciones.intervalo, a_numero32);
   if (!intervalo) return {};
-  auto colores = a->convertir(2, colores_por_defecto(), a_lista_de_textos);
+  // None is no list here: only a given list replaces the default colours.
+  auto colores = a->convertir(parametros.indice("colores"),
+                              std::optional<std::vector<std::string>>{}, a_lista_de_textos);
   if (!colores) return {};
-  auto fondo = a->convertir(3, std::optional<std::string>{}, o_ninguno(a_texto));
+  auto fondo =
+      a->convertir(parametros.indice("fondo"), std::optional<std::string>{}, o_ninguno(a_texto));
   if (!fondo) return {};
-  auto tamano = a->convertir(4, 14.0f, a_numero32);
+  auto tamano = a->convertir(parametros.indice("tamano"), opciones.tamano, a_numero32);
   if (!tamano) return {};
-  auto aspecto = a->convertir(5, 2.0f, a_numero32);
+  auto aspecto = a->convertir(parametros.indice("aspecto"), opciones.aspecto, a_numero32);
   if (!aspecto) return {};
 
-  OpcionesSvg opciones;
-  auto rgb = leer_lista_colores(*colores);
-  if (!rgb) return lanzar_fallo(rgb.fallo());
-  opciones.colores = std::move(*rgb);
+  if (*colores) {
+    auto rgb = leer_lista_colores(**colores);
+    if (!rgb) return lanzar_fallo(rgb.fallo());
+    opciones.colores = std::move(*rgb);
+  }
   if (*fondo) {
     auto color = leer_color(**fondo);
     if (!color) return lanzar_fallo(color.fallo());

@@ -11,9 +11,9 @@ namespace siluverso::py {
 
 namespace {
 
-constexpr const char* nombres[] = {"imagen",   "texto",  "ancho",    "aspecto", "espacios",
-                                   "umbral",   "invertir", "huecos", "suavizar"};
+constexpr auto nombres = seguidos({"imagen", "texto"}, opciones_de_analisis);
 constexpr Parametros parametros{"analizar", nombres, 1};
+constexpr BloqueDeOpciones bloque = bloque_de_opciones(parametros, opciones_de_analisis);
 
 // The result setters: each makes its key and value, inserts them and reports
 // whether the insertion succeeded (false with the exception pending).
@@ -91,13 +91,12 @@ Ref atender_analizar(PyObject* posicionales, PyObject* claves) {
   auto a = vincular(parametros, posicionales, claves);
   if (!a) return {};
 
-  auto imagen = a->convertir(0, extraer_imagen);
+  auto imagen = a->convertir(parametros.indice("imagen"), extraer_imagen);
   if (!imagen) return {};
-  auto texto = a->convertir(1, std::optional<std::string>{}, o_ninguno(a_texto));
+  auto texto =
+      a->convertir(parametros.indice("texto"), std::optional<std::string>{}, o_ninguno(a_texto));
   if (!texto) return {};
-  // repetir, desfase and color play no part in an analysis: they keep their
-  // defaults (true, 0, false).
-  auto opciones = convertir_opciones(*a, 2, false);
+  auto opciones = convertir_opciones(*a, bloque);
   if (!opciones) return {};
 
   auto examen = con_imagen(*imagen, [&](const ImagenDecodificada& decodificada) {

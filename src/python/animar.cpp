@@ -10,10 +10,10 @@ namespace siluverso::py {
 
 namespace {
 
-constexpr const char* nombres[] = {
-    "imagen",   "texto",  "fotogramas", "paso",   "latido",   "ancho",   "aspecto", "repetir",
-    "espacios", "umbral", "invertir",   "huecos", "suavizar", "desfase", "color"};
+constexpr auto nombres =
+    seguidos({"imagen", "texto", "fotogramas", "paso", "latido"}, opciones_de_dibujo);
 constexpr Parametros parametros{"animar", nombres, 2};
+constexpr BloqueDeOpciones bloque = bloque_de_opciones(parametros, opciones_de_dibujo);
 
 }  // namespace
 
@@ -21,19 +21,21 @@ Ref atender_animar(PyObject* posicionales, PyObject* claves) {
   auto a = vincular(parametros, posicionales, claves);
   if (!a) return {};
 
-  auto imagen = a->convertir(0, extraer_imagen);
+  OpcionesAnimacion animacion;  // the defaults of the parameters left out
+  auto imagen = a->convertir(parametros.indice("imagen"), extraer_imagen);
   if (!imagen) return {};
-  auto texto = a->convertir(1, a_texto);
+  auto texto = a->convertir(parametros.indice("texto"), a_texto);
   if (!texto) return {};
-  auto fotogramas = a->convertir(2, std::optional<uint64_t>{}, o_ninguno(a_cuenta));
+  auto fotogramas =
+      a->convertir(parametros.indice("fotogramas"), animacion.fotogramas, o_ninguno(a_cuenta));
   if (!fotogramas) return {};
-  auto paso = a->convertir(3, uint64_t(1), a_cuenta);
+  auto paso = a->convertir(parametros.indice("paso"), animacion.paso, a_cuenta);
   if (!paso) return {};
-  auto latido = a->convertir(4, 0.0f, a_numero32);
+  auto latido = a->convertir(parametros.indice("latido"), animacion.latido, a_numero32);
   if (!latido) return {};
-  auto opciones = convertir_opciones(*a, 5, true);
+  auto opciones = convertir_opciones(*a, bloque);
   if (!opciones) return {};
-  OpcionesAnimacion animacion{*fotogramas, *paso, *latido};
+  animacion = {*fotogramas, *paso, *latido};
 
   auto cuadros = con_imagen(*imagen, [&](const ImagenDecodificada& decodificada) {
     return componer_animacion(decodificada, *texto, *opciones, animacion);

@@ -10,13 +10,16 @@
 //   Ref atender_reproducir(PyObject* posicionales, PyObject* claves) {
 //     auto a = vincular(parametros, posicionales, claves);
 //     if (!a) return {};                                   // binding TypeError
-//     auto fotogramas = a->convertir(0, extraer_fotogramas);
+//     auto fotogramas = a->convertir(parametros.indice("fotogramas"), extraer_fotogramas);
 //     if (!fotogramas) return {};                          // note already attached
-//     auto intervalo = a->convertir(1, 0.08, a_numero64);  // default when absent
+//     auto intervalo = a->convertir(parametros.indice("intervalo"), intervalo_de_reproduccion,
+//                                   a_numero64);          // default when absent
 //     if (!intervalo) return {};
-//     auto veces = a->convertir(2, std::optional<uint64_t>{}, o_ninguno(a_cuenta));
+//     auto veces = a->convertir(parametros.indice("veces"), std::optional<uint64_t>{},
+//                               o_ninguno(a_cuenta));
 //     if (!veces) return {};                               // None: *veces is empty
-//     auto textos = a->convertir(3, std::optional<std::vector<std::string>>{},
+//     auto textos = a->convertir(parametros.indice("colores"),
+//                                std::optional<std::vector<std::string>>{},
 //                                o_ninguno(a_lista_de_textos));
 //     if (!textos) return {};
 //     // only after every conversion: parse, then raise a Fallo through errores.hpp
@@ -24,13 +27,15 @@
 //     if (!colores) return lanzar_fallo(colores.fallo());
 //     ...
 //
-// Every parameter is positional-or-keyword.  Conversions run in parameter
-// order, each only after the ones before it succeeded, so the first bad
-// argument in that order is the one reported.
+// Every parameter is positional-or-keyword.  A body finds each parameter by
+// its name (Parametros::indice, resolved when compiling), never by a bare
+// index.  Conversions run in parameter order, each only after the ones before
+// it succeeded, so the first bad argument in that order is the one reported.
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "python/ref.hpp"
@@ -42,10 +47,39 @@ inline constexpr size_t maximo_de_parametros = 16;
 // The argument description of one function: its Python name, its parameter
 // names in order, and how many of the leading ones are required.
 struct Parametros {
+  // Made when compiling: a list longer than an Argumentos holds, or more
+  // required parameters than names, stops the build.
+  consteval Parametros(const char* funcion, std::span<const char* const> nombres,
+                       size_t requeridos)
+      : funcion(funcion), nombres(nombres), requeridos(requeridos) {
+    if (nombres.size() > maximo_de_parametros) throw "demasiados parámetros";
+    if (requeridos > nombres.size()) throw "más requeridos que parámetros";
+  }
+
   const char* funcion;
   std::span<const char* const> nombres;
   size_t requeridos;
+
+  // The index of the parameter so named.  Evaluated when compiling: a name
+  // that is not in the list stops the build.
+  consteval size_t indice(std::string_view nombre) const {
+    for (size_t i = 0; i < nombres.size(); ++i) {
+      if (nombre == nombres[i]) return i;
+    }
+    throw "no hay ningún parámetro con ese nombre";
+  }
 };
+
+// A parameter list made of a function's own names followed by a block of
+// names that several functions share (the layout parameters of opciones.hpp).
+template <size_t N, size_t M>
+consteval std::array<const char*, N + M> seguidos(const char* const (&propios)[N],
+                                                  const std::array<const char*, M>& bloque) {
+  std::array<const char*, N + M> lista{};
+  for (size_t i = 0; i < N; ++i) lista[i] = propios[i];
+  for (size_t i = 0; i < M; ++i) lista[N + i] = bloque[i];
+  return lista;
+}
 
 // Attaches the note "while processing '{nombre}'" to the pending exception
 // through its add_note method.  Without that method (before Python 3.11), or

@@ -83,6 +83,17 @@ std::optional<V> una_u_otra(PyObject* objeto, const char* tipo, const char* a, c
   return std::nullopt;
 }
 
+// A conversion whose value becomes the one field of an alternative:
+// como<Uno>(a_texto) converts a str into Uno{texto}.
+template <class Alternativa, class F>
+auto como(F conversion) {
+  return [conversion](PyObject* objeto) -> std::optional<Alternativa> {
+    auto valor = conversion(objeto);
+    if (!valor) return std::nullopt;
+    return Alternativa{std::move(*valor)};
+  };
+}
+
 // Imagen::Bytes.
 std::optional<ImagenPy> bytes_de(PyObject* objeto) {
   if (PyBytes_Check(objeto)) return ImagenPy(BytesDeObjeto{Ref::prestar(objeto)});
@@ -217,18 +228,8 @@ std::optional<std::vector<std::string>> a_lista_de_textos(PyObject* objeto) {
 }
 
 std::optional<Fotogramas> extraer_fotogramas(PyObject* objeto) {
-  return una_u_otra<Fotogramas>(
-      objeto, "Fotogramas", "Uno", "Varios",
-      [](PyObject* o) -> std::optional<Uno> {
-        auto texto = a_texto(o);
-        if (!texto) return std::nullopt;
-        return Uno{std::move(*texto)};
-      },
-      [](PyObject* o) -> std::optional<Varios> {
-        auto textos = a_lista_de_textos(o);
-        if (!textos) return std::nullopt;
-        return Varios{std::move(*textos)};
-      });
+  return una_u_otra<Fotogramas>(objeto, "Fotogramas", "Uno", "Varios", como<Uno>(a_texto),
+                                como<Varios>(a_lista_de_textos));
 }
 
 std::vector<std::string> lista_de_fotogramas(Fotogramas fotogramas) {
@@ -255,18 +256,8 @@ Resultado<ImagenDecodificada> cargar_imagen_py(const ImagenPy& imagen) {
 }
 
 std::optional<AnchoPy> extraer_ancho(PyObject* objeto) {
-  return una_u_otra<AnchoPy>(
-      objeto, "AnchoPy", "Num", "Texto",
-      [](PyObject* o) -> std::optional<Num> {
-        auto n = a_cuenta(o);
-        if (!n) return std::nullopt;
-        return Num{*n};
-      },
-      [](PyObject* o) -> std::optional<Texto> {
-        auto texto = a_texto(o);
-        if (!texto) return std::nullopt;
-        return Texto{std::move(*texto)};
-      });
+  return una_u_otra<AnchoPy>(objeto, "AnchoPy", "Num", "Texto", como<Num>(a_cuenta),
+                             como<Texto>(a_texto));
 }
 
 Resultado<Ancho> ancho_de(const AnchoPy& ancho) {

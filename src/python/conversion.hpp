@@ -9,10 +9,11 @@
 // no note: Argumentos::convertir (argumentos.hpp) attaches
 // "while processing '{parameter}'" to whatever they raise.
 //
-//   auto texto = a->convertir(1, a_texto);                    // required
-//   auto aspecto = a->convertir(3, 2.0f, a_numero32);         // default when absent
-//   auto umbral = a->convertir(6, std::optional<uint8_t>{}, a_byte_opcional);
-//   auto veces = a->convertir(2, std::optional<uint64_t>{}, o_ninguno(a_cuenta));
+//   auto texto = a->convertir(parametros.indice("texto"), a_texto);   // required
+//   auto tamano = a->convertir(parametros.indice("tamano"), opciones.tamano,
+//                              a_numero32);                          // default when absent
+//   auto veces = a->convertir(parametros.indice("veces"), std::optional<uint64_t>{},
+//                             o_ninguno(a_cuenta));
 //
 // The parsers (leer_ancho through ancho_de, leer_lista_colores) give a Fallo,
 // which the body raises with lanzar_fallo (errores.hpp).
@@ -129,7 +130,6 @@ struct Texto {
   std::string texto;
 };
 using AnchoPy = std::variant<Num, Texto>;
-inline AnchoPy ancho_por_defecto() { return Num{60}; }
 std::optional<AnchoPy> extraer_ancho(PyObject* objeto);
 // Num n gives Columnas n (0 included); Texto goes through leer_ancho.
 Resultado<Ancho> ancho_de(const AnchoPy& ancho);

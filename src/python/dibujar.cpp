@@ -10,10 +10,9 @@ namespace siluverso::py {
 
 namespace {
 
-constexpr const char* nombres[] = {"imagen",   "texto",   "ancho",    "aspecto",
-                                   "repetir",  "espacios", "umbral",  "invertir",
-                                   "huecos",   "suavizar", "desfase", "color"};
+constexpr auto nombres = seguidos({"imagen", "texto"}, opciones_de_dibujo);
 constexpr Parametros parametros{"dibujar", nombres, 2};
+constexpr BloqueDeOpciones bloque = bloque_de_opciones(parametros, opciones_de_dibujo);
 
 }  // namespace
 
@@ -23,11 +22,11 @@ Ref atender_dibujar(PyObject* posicionales, PyObject* claves) {
 
   // Every argument is converted, in parameter order, before anything is
   // parsed, read or computed.
-  auto imagen = a->convertir(0, extraer_imagen);
+  auto imagen = a->convertir(parametros.indice("imagen"), extraer_imagen);
   if (!imagen) return {};
-  auto texto = a->convertir(1, a_texto);
+  auto texto = a->convertir(parametros.indice("texto"), a_texto);
   if (!texto) return {};
-  auto opciones = convertir_opciones(*a, 2, true);
+  auto opciones = convertir_opciones(*a, bloque);
   if (!opciones) return {};
 
   auto dibujo = con_imagen(*imagen, [&](const ImagenDecodificada& decodificada) {

@@ -1,58 +1,101 @@
 #include "python/opciones.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "core/texto.hpp"
 #include "python/errores.hpp"
 
 namespace siluverso::py {
 
-std::optional<Opciones> convertir_opciones(const Argumentos& a, size_t primero, bool de_dibujo) {
-  Opciones o;
-  size_t i = primero;
-  auto ancho = a.convertir(i++, ancho_por_defecto(), extraer_ancho);
-  if (!ancho) return std::nullopt;
-  auto aspecto = a.convertir(i++, o.aspecto, a_numero32);
-  if (!aspecto) return std::nullopt;
-  auto repetir = de_dibujo ? a.convertir(i++, o.repetir, a_bandera) : o.repetir;
-  if (!repetir) return std::nullopt;
-  auto espacios = a.convertir(i++, std::string("normal"), a_texto);
-  if (!espacios) return std::nullopt;
-  auto umbral = a.convertir(i++, o.umbral, a_byte_opcional);
-  if (!umbral) return std::nullopt;
-  auto invertir = a.convertir(i++, o.invertir, a_bandera);
-  if (!invertir) return std::nullopt;
-  auto huecos = a.convertir(i++, o.huecos, a_bandera);
-  if (!huecos) return std::nullopt;
-  auto suavizar = a.convertir(i++, o.suavizar, a_cuenta);
-  if (!suavizar) return std::nullopt;
-  auto desfase = de_dibujo ? a.convertir(i++, o.desfase, a_cuenta) : o.desfase;
-  if (!desfase) return std::nullopt;
-  auto color = de_dibujo ? a.convertir(i++, o.color, a_bandera) : o.color;
-  if (!color) return std::nullopt;
+namespace {
+
+// What the conversions give: the layout options, each at its default until
+// its parameter is converted, and the two texts parsed only once every
+// parameter is converted.
+struct Convertidas {
+  Opciones opciones;
+  std::optional<AnchoPy> ancho;
+  std::optional<std::string> espacios;
+};
+
+// Keeps a converted value; false when the conversion failed.
+template <class T, class U>
+bool guardar(T& destino, std::optional<U> valor) {
+  if (!valor) return false;
+  destino = std::move(*valor);
+  return true;
+}
+
+// Parses a converted text, when there is one, into its option; false with
+// the parser's Fallo raised.
+template <class T, class F, class O>
+bool leer(const std::optional<T>& convertido, F&& lector, O& opcion) {
+  if (!convertido) return true;
+  auto leido = lector(*convertido);
+  if (!leido) {
+    lanzar_fallo(leido.fallo());
+    return false;
+  }
+  opcion = *leido;
+  return true;
+}
+
+// One layout parameter: its name and its conversion.
+struct Conversion {
+  const char* nombre;
+  bool (*convertir)(PyObject* objeto, Convertidas& c);
+};
+
+// In the order of opciones_de_dibujo.
+constexpr Conversion conversiones[] = {
+    {"ancho", [](PyObject* x, Convertidas& c) { return guardar(c.ancho, extraer_ancho(x)); }},
+    {"aspecto",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.aspecto, a_numero32(x)); }},
+    {"repetir",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.repetir, a_bandera(x)); }},
+    {"espacios", [](PyObject* x, Convertidas& c) { return guardar(c.espacios, a_texto(x)); }},
+    {"umbral",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.umbral, a_byte_opcional(x)); }},
+    {"invertir",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.invertir, a_bandera(x)); }},
+    {"huecos",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.huecos, a_bandera(x)); }},
+    {"suavizar",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.suavizar, a_cuenta(x)); }},
+    {"desfase",
+     [](PyObject* x, Convertidas& c) { return guardar(c.opciones.desfase, a_cuenta(x)); }},
+    {"color", [](PyObject* x, Convertidas& c) { return guardar(c.opciones.color, a_bandera(x)); }},
+};
+
+consteval bool en_el_orden_de_dibujo() {
+  if (std::size(conversiones) != opciones_de_dibujo.size()) return false;
+  for (size_t i = 0; i < opciones_de_dibujo.size(); ++i) {
+    if (std::string_view(conversiones[i].nombre) != opciones_de_dibujo[i]) return false;
+  }
+  return true;
+}
+static_assert(en_el_orden_de_dibujo(), "one conversion per layout parameter, in their order");
+
+}  // namespace
+
+std::optional<Opciones> convertir_opciones(const Argumentos& a, const BloqueDeOpciones& bloque) {
+  Convertidas c;
+  for (size_t k = 0; k < bloque.cuantas; ++k) {
+    size_t i = bloque.primero + k;
+    if (!a.presente(i)) continue;
+    auto convertir = conversiones[bloque.lugares[k]].convertir;
+    if (!a.convertir(i, [&](PyObject* objeto) { return convertir(objeto, c); })) {
+      return std::nullopt;
+    }
+  }
 
   // Only after every conversion: the width text, then the spaces word.
-  auto columnas = ancho_de(*ancho);
-  if (!columnas) {
-    lanzar_fallo(columnas.fallo());
+  if (!leer(c.ancho, ancho_de, c.opciones.ancho) ||
+      !leer(c.espacios, leer_espacios, c.opciones.espacios)) {
     return std::nullopt;
   }
-  auto modo = leer_espacios(*espacios);
-  if (!modo) {
-    lanzar_fallo(modo.fallo());
-    return std::nullopt;
-  }
-  o.ancho = *columnas;
-  o.aspecto = *aspecto;
-  o.repetir = *repetir;
-  o.espacios = *modo;
-  o.umbral = *umbral;
-  o.invertir = *invertir;
-  o.huecos = *huecos;
-  o.suavizar = *suavizar;
-  o.desfase = *desfase;
-  o.color = *color;
-  return o;
+  return c.opciones;
 }
 
 }  // namespace siluverso::py

@@ -23,13 +23,16 @@ Ref atender_reproducir(PyObject* posicionales, PyObject* claves) {
   auto a = vincular(parametros, posicionales, claves);
   if (!a) return {};
 
-  auto fotogramas = a->convertir(0, extraer_fotogramas);
+  auto fotogramas = a->convertir(parametros.indice("fotogramas"), extraer_fotogramas);
   if (!fotogramas) return {};
-  auto intervalo = a->convertir(1, 0.08, a_numero64);
+  auto intervalo =
+      a->convertir(parametros.indice("intervalo"), intervalo_de_reproduccion, a_numero64);
   if (!intervalo) return {};
-  auto veces = a->convertir(2, std::optional<uint64_t>{}, o_ninguno(a_cuenta));
+  auto veces =
+      a->convertir(parametros.indice("veces"), std::optional<uint64_t>{}, o_ninguno(a_cuenta));
   if (!veces) return {};
-  auto textos = a->convertir(3, std::optional<std::vector<std::string>>{},
+  auto textos = a->convertir(parametros.indice("colores"),
+                             std::optional<std::vector<std::string>>{},
                              o_ninguno(a_lista_de_textos));
   if (!textos) return {};
 

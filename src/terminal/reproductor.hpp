@@ -23,6 +23,10 @@ struct FinDeReproduccion {
   std::string texto;
 };
 
+// The seconds per frame of the Python function reproducir when none is
+// given: the 64-bit float nearest 0.08.
+inline constexpr double intervalo_de_reproduccion = 0.08;
+
 // The bookkeeping of one prepared frame besides its text.
 inline constexpr uint64_t bytes_por_fotograma = 64;
 
