@@ -1,18 +1,13 @@
 #include "imagenes/cargar_imagen.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
 
 #include "core/limites.hpp"
 #include "imagenes/decodificadores.hpp"
+#include "sistema/descriptores.hpp"
 
 namespace siluverso {
 
@@ -153,11 +148,8 @@ Fallo extension_desconocida(std::string_view ext) {
                       " was not recognized as an image format");
 }
 
-Fallo error_de_sistema(int numero) {
-  char memoria[256];
-  const char* descripcion = strerror_r(numero, memoria, sizeof memoria);
-  return fallo_de(TipoErrorImagen::EntradaSalida,
-                  std::string(descripcion) + " (os error " + std::to_string(numero) + ")");
+Fallo error_de_sistema(const FalloDeSistema& fallo) {
+  return fallo_de(TipoErrorImagen::EntradaSalida, texto_de_fallo(fallo));
 }
 
 // The signatures that choose a format for bytes, tried in this order.  A
@@ -271,72 +263,9 @@ Resultado<ImagenDecodificada> decodificar(Formato f, std::span<const uint8_t> da
   }
 }
 
-// An open file descriptor, closed on every path.
-struct Descriptor {
-  int fd = -1;
-  Descriptor() = default;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // A file is read whole, up to this many bytes; more is refused as too much
-// memory.
-constexpr uint64_t limite_de_lectura = 2 * limite::bytes_de_imagen;
-
-// The bytes of a file, read into memory (never mapped: a file that another
-// process cuts short while it is being decoded must not take the process
-// down).
-struct Contenido {
-  std::unique_ptr<uint8_t[]> datos;
-  size_t capacidad = 0;
-  size_t tamano = 0;
-
-  bool crecer(size_t nueva) {
-    std::unique_ptr<uint8_t[]> otros(new (std::nothrow) uint8_t[nueva]);
-    if (!otros) return false;
-    if (tamano != 0) std::memcpy(otros.get(), datos.get(), tamano);
-    datos = std::move(otros);
-    capacidad = nueva;
-    return true;
-  }
-};
-
-// Reads `fd` to its end into `c`; `previsto` (the size the system reports
-// for a regular file, else 0) sizes the buffer, but the reading goes on to
-// the end of the file whatever it turns out to be: the file may shrink or
-// grow meanwhile.  0 on success, else the error number; `excedido` when the
-// file is longer than the limit.
-int leer_todo(int fd, uint64_t previsto, Contenido& c, bool& excedido) {
-  constexpr size_t minimo = size_t(1) << 16;
-  excedido = false;
-  // One byte more than expected, so that the end is seen without growing.
-  if (!c.crecer(size_t(std::clamp<uint64_t>(previsto + 1, minimo, limite_de_lectura + 1)))) {
-    excedido = true;
-    return 0;
-  }
-  for (;;) {
-    if (c.tamano == c.capacidad) {
-      if (c.capacidad > limite_de_lectura) {
-        excedido = true;
-        return 0;
-      }
-      if (!c.crecer(size_t(std::min<uint64_t>(2 * uint64_t(c.capacidad), limite_de_lectura + 1)))) {
-        excedido = true;
-        return 0;
-      }
-    }
-    const ssize_t n = ::read(fd, c.datos.get() + c.tamano, c.capacidad - c.tamano);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    c.tamano += static_cast<size_t>(n);
-  }
-}
+// memory, before it is read when the file says its size.
+constexpr ComoLeer como_leer_imagen{2 * limite::bytes_de_imagen, true};
 
 }  // namespace
 
@@ -407,15 +336,8 @@ Resultado<ImagenDecodificada> cargar_imagen_de_bytes(std::span<const uint8_t> da
 Resultado<ImagenDecodificada> cargar_imagen_de_ruta(std::string_view ruta) {
   // The file is opened before its name is looked at: a missing file is an
   // input/output failure whatever its extension.
-  if (ruta.find('\0') != std::string_view::npos) {
-    return fallo_de(TipoErrorImagen::EntradaSalida, "file name contained an unexpected NUL byte");
-  }
-  const std::string camino(ruta);
-  Descriptor archivo;
-  do {
-    archivo.fd = ::open(camino.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (archivo.fd < 0 && errno == EINTR);
-  if (archivo.fd < 0) return error_de_sistema(errno);
+  const Abierto archivo = abrir_archivo(std::string(ruta), O_RDONLY | O_NOCTTY);
+  if (archivo.fallo) return error_de_sistema(*archivo.fallo);
 
   const std::optional<std::string_view> extension = extension_de(ruta);
   if (!extension) return formato_indeterminado();
@@ -423,17 +345,17 @@ Resultado<ImagenDecodificada> cargar_imagen_de_ruta(std::string_view ruta) {
   if (!formato) return extension_desconocida(*extension);
   if (!disponible(*formato)) return formato_no_disponible(*formato);
 
-  // A file larger than the limit is refused before it is read.
-  struct stat estado {};
-  if (::fstat(archivo.fd, &estado) != 0) return error_de_sistema(errno);
-  const uint64_t previsto =
-      S_ISREG(estado.st_mode) && estado.st_size > 0 ? uint64_t(estado.st_size) : 0;
-  if (previsto > limite_de_lectura) return memoria_excedida();
   Contenido contenido;
-  bool excedido = false;
-  const int numero = leer_todo(archivo.fd, previsto, contenido, excedido);
-  if (numero != 0) return error_de_sistema(numero);
-  if (excedido) return memoria_excedida();
+  std::optional<FalloDeSistema> fallo;
+  try {
+    fallo = leer_descriptor(archivo.descriptor.fd(), como_leer_imagen, contenido);
+  } catch (const std::bad_alloc&) {
+    return memoria_excedida();
+  }
+  if (fallo) {
+    if (fallo->tipo == FalloDeSistema::Tipo::Excedido) return memoria_excedida();
+    return error_de_sistema(*fallo);
+  }
   return decodificar(*formato, {contenido.datos.get(), contenido.tamano});
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "core/limites.hpp"
 #include "imagenes_de_prueba.hpp"
 
 using namespace siluverso;
@@ -253,6 +254,25 @@ TEST_F(CargarImagen, ArchivoQueNoEsRegular) {
   close(tubo[0]);
   ASSERT_TRUE(r.ok()) << mensaje_de_error(r.fallo());
   EXPECT_EQ(prueba::a_rgba(*r), (Octetos{10, 20, 30, 255, 40, 50, 60, 255}));
+}
+
+TEST_F(CargarImagen, ArchivoMayorQueElLimite) {
+  // A file longer than twice the pixel allowance is refused by its size,
+  // before a byte of it is read (here a sparse file of zeros), but only once
+  // its name chose a decoder.
+  const uint64_t limite = 2 * limite::bytes_de_imagen;
+  for (const char* nombre : {"grande.png", "grande.tiff", "grande"}) {
+    const std::string ruta = escribir(nombre, {});
+    ASSERT_EQ(truncate(ruta.c_str(), off_t(limite + 1)), 0);
+  }
+  const auto antes = std::chrono::steady_clock::now();
+  espera_fallo(cargar_imagen_de_ruta(dir_ + "grande.png"), TipoErrorImagen::Limites,
+               "Memory limit exceeded");
+  EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(1));
+  espera_fallo(cargar_imagen_de_ruta(dir_ + "grande.tiff"), TipoErrorImagen::NoSoportado,
+               "The image format Tiff is not supported");
+  espera_fallo(cargar_imagen_de_ruta(dir_ + "grande"), TipoErrorImagen::NoSoportado,
+               "The image format could not be determined");
 }
 
 TEST(CargarImagenBytes, Firmas) {
