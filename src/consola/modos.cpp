@@ -18,6 +18,7 @@
 #include "core/dibujo.hpp"
 #include "core/fallo.hpp"
 #include "core/limites.hpp"
+#include "core/utf8.hpp"
 #include "imagenes/cargar_imagen.hpp"
 #include "consola/cli.hpp"
 #include "consola/informe.hpp"
@@ -30,43 +31,6 @@ namespace siluverso {
 namespace {
 
 constexpr const char* no_es_utf8 = "stream did not contain valid UTF-8";
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool es_utf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t largo;
-    unsigned char menor = 0x80, mayor = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      largo = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      largo = 3;
-      if (c == 0xE0) menor = 0xA0;
-      if (c == 0xED) mayor = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      largo = 4;
-      if (c == 0xF0) menor = 0x90;
-      if (c == 0xF4) mayor = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < largo) return false;
-    unsigned char segundo = static_cast<unsigned char>(s[i + 1]);
-    if (segundo < menor || segundo > mayor) return false;
-    for (size_t k = 2; k < largo; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if (d < 0x80 || d > 0xBF) return false;
-    }
-    i += largo;
-  }
-  return true;
-}
 
 // A whole text read from a file or from standard input, or the failure's
 // text.

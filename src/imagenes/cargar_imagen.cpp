@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/limites.hpp"
+#include "core/utf8.hpp"
 #include "imagenes/decodificadores.hpp"
 #include "sistema/descriptores.hpp"
 
@@ -65,32 +66,6 @@ Fallo formato_no_disponible(Formato f) {
                   std::string("The image format ") + nombre_de_formato(f) + " is not supported");
 }
 
-// Length of the valid UTF-8 sequence at the start of `s`, or 0.
-size_t secuencia_utf8(std::string_view s) {
-  const auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t c = b(0);
-  if (c < 0x80) return 1;
-  size_t n = 0;
-  uint32_t minimo = 0;
-  uint32_t cp = 0;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2, minimo = 0x80, cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3, minimo = 0x800, cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4, minimo = 0x10000, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i) & 0x3F);
-  }
-  if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
 // Appends `valor` in lower-case hexadecimal with at least `cifras` digits.
 void anadir_hex(std::string& t, unsigned valor, int cifras) {
   static const char digitos[] = "0123456789abcdef";
@@ -104,7 +79,7 @@ void anadir_hex(std::string& t, unsigned valor, int cifras) {
 std::string extension_citada(std::string_view ext) {
   std::string t = "`.\"";
   while (!ext.empty()) {
-    const size_t n = secuencia_utf8(ext);
+    const size_t n = leer_utf8(ext, 0).largo;
     if (n == 0) {
       t += "\\x";
       anadir_hex(t, static_cast<uint8_t>(ext[0]), 2);
