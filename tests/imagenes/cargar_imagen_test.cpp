@@ -282,6 +282,7 @@ TEST(CargarImagenBytes, Firmas) {
       {"II*\0rest"s, "Tiff"},
       {"DDS |"s, "Dds"},
       {"\0\0\1\0\1\0"s, "Ico"},
+      {"\0\0\1\0" "ftypavif"s, "Ico"},  // the icon's signature is tried before Avif's
       {"#?RADIANCE\n"s, "Hdr"},
       {"\0\0\0\0ftypavif"s, "Avif"},
       {"\0\0\x12\x34" "ftypavif"s, "Avif"},  // bytes 3 and 4 are masked out
