@@ -30,7 +30,7 @@
 #include "core/ancho.hpp"
 #include "imagenes/cargar_imagen.hpp"
 #include "consola/cli.hpp"
-#include "imagenes/decodificadores.hpp"
+#include "imagenes/formatos.hpp"
 
 namespace siluverso::fuzz {
 
@@ -135,11 +135,21 @@ inline void revisar_imagen(const Resultado<ImagenDecodificada>& r, Octetos d) {
   componer_con(img, mezcla(d));
 }
 
-inline void imagen_png(Octetos d) { revisar_imagen(decodificar_png(d), d); }
-inline void imagen_jpeg(Octetos d) { revisar_imagen(decodificar_jpeg(d), d); }
-inline void imagen_gif(Octetos d) { revisar_imagen(decodificar_gif(d), d); }
-inline void imagen_webp(Octetos d) { revisar_imagen(decodificar_webp(d), d); }
-inline void imagen_bmp(Octetos d) { revisar_imagen(decodificar_bmp(d), d); }
+// One format's decoder alone, from the table of formats.
+inline void decodificar_como(std::string_view nombre, Octetos d) {
+  for (const FormatoDeImagen& f : formatos_de_imagen()) {
+    if (f.nombre != nombre) continue;
+    FUZZ_COMPROBAR(f.decodificar != nullptr);
+    return revisar_imagen(f.decodificar(d), d);
+  }
+  fallar("a format with a decoder", __LINE__);
+}
+
+inline void imagen_png(Octetos d) { decodificar_como("Png", d); }
+inline void imagen_jpeg(Octetos d) { decodificar_como("Jpeg", d); }
+inline void imagen_gif(Octetos d) { decodificar_como("Gif", d); }
+inline void imagen_webp(Octetos d) { decodificar_como("WebP", d); }
+inline void imagen_bmp(Octetos d) { decodificar_como("Bmp", d); }
 inline void imagen_firma(Octetos d) { revisar_imagen(cargar_imagen_de_bytes(d), d); }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 // The work of each command-line mode: the text, the image, the core, and the
 // order that shows the result.
-#include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <optional>
@@ -21,6 +19,7 @@
 #include "core/estrechar.hpp"
 #include "core/fallo.hpp"
 #include "core/limites.hpp"
+#include "core/utf8.hpp"
 #include "imagenes/cargar_imagen.hpp"
 #include "consola/cli.hpp"
 #include "consola/informe.hpp"
@@ -32,45 +31,7 @@ namespace siluverso {
 
 namespace {
 
-constexpr const char* nombre_con_nul = "file name contained an unexpected NUL byte";
 constexpr const char* no_es_utf8 = "stream did not contain valid UTF-8";
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool es_utf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t largo;
-    unsigned char menor = 0x80, mayor = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      largo = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      largo = 3;
-      if (c == 0xE0) menor = 0xA0;
-      if (c == 0xED) mayor = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      largo = 4;
-      if (c == 0xF0) menor = 0x90;
-      if (c == 0xF4) mayor = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < largo) return false;
-    unsigned char segundo = static_cast<unsigned char>(s[i + 1]);
-    if (segundo < menor || segundo > mayor) return false;
-    for (size_t k = 2; k < largo; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if (d < 0x80 || d > 0xBF) return false;
-    }
-    i += largo;
-  }
-  return true;
-}
 
 // A whole text read from a file or from standard input, or the failure's
 // text.
@@ -81,70 +42,27 @@ struct Lectura {
 
 Lectura fallo_de_lectura(std::string error) { return Lectura{{}, std::move(error)}; }
 
+// A reading interrupted by a signal ends with this text, which the caller
+// discards (see procesar_argumentos).
+Lectura fallo_de_lectura(const FalloDeSistema& fallo) {
+  if (fallo.tipo == FalloDeSistema::Tipo::Interrumpido) return fallo_de_lectura("interrumpido");
+  return fallo_de_lectura(texto_de_fallo(fallo));
+}
+
 // Reads the descriptor to its end as UTF-8 text.  A text beyond the output
 // limit could never be shown whole, and is refused before it exhausts memory.
-// Whether a signal that interrupted a read ends it (see procesar_argumentos).
-bool interrumpe(const std::function<bool()>& hay_senal) { return hay_senal && hay_senal(); }
-
-constexpr const char* interrumpido = "interrumpido";
-
 Lectura leer_todo(int fd, const std::function<bool()>& hay_senal) {
   Lectura l;
-  char bloque[65536];
-  while (true) {
-    ssize_t n = read(fd, bloque, sizeof bloque);
-    if (n < 0) {
-      if (errno == EINTR) {
-        if (interrumpe(hay_senal)) return fallo_de_lectura(interrumpido);
-        continue;
-      }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        // Standard input left non-blocking by another program: wait for
-        // more, as a blocking descriptor would.
-        struct pollfd listo = {fd, POLLIN, 0};
-        int r;
-        while ((r = poll(&listo, 1, -1)) < 0 && errno == EINTR) {
-        }
-        if (r < 0) return fallo_de_lectura(texto_de_errno(errno));
-        continue;
-      }
-      return fallo_de_lectura(texto_de_errno(errno));
-    }
-    if (n == 0) break;
-    if (l.texto.size() + static_cast<size_t>(n) > limite::bytes_de_salida) {
-      return fallo_de_lectura(texto_de_errno(EFBIG));
-    }
-    l.texto.append(bloque, static_cast<size_t>(n));
-  }
+  const ComoLeer como{limite::bytes_de_salida, false};
+  if (auto fallo = leer_descriptor(fd, como, l.texto, hay_senal)) return fallo_de_lectura(*fallo);
   if (!es_utf8(l.texto)) return fallo_de_lectura(no_es_utf8);
   return l;
 }
 
 Lectura leer_archivo(const std::string& ruta, const std::function<bool()>& hay_senal) {
-  if (ruta.find('\0') != std::string::npos) return fallo_de_lectura(nombre_con_nul);
-  int fd;
-  // Opening a named pipe waits for its writer.
-  do {
-    fd = open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR && !interrumpe(hay_senal));
-  if (fd < 0) return fallo_de_lectura(errno == EINTR ? interrumpido : texto_de_errno(errno));
-  Lectura l = leer_todo(fd, hay_senal);
-  close(fd);
-  return l;
-}
-
-// Creates or empties the file and writes the whole document into it; a
-// failed close (a full disk on a network file system) is a failure too.
-std::optional<std::string> escribir_archivo(const std::string& ruta, std::string_view datos) {
-  if (ruta.find('\0') != std::string::npos) return std::string(nombre_con_nul);
-  int fd;
-  do {
-    fd = open(ruta.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return texto_de_errno(errno);
-  std::optional<std::string> error = escribir_en_descriptor(fd, datos);
-  if (close(fd) != 0 && !error && errno != EINTR) error = texto_de_errno(errno);
-  return error;
+  Abierto archivo = abrir_archivo(ruta, O_RDONLY, hay_senal);
+  if (archivo.fallo) return fallo_de_lectura(*archivo.fallo);
+  return leer_todo(archivo.descriptor.fd(), hay_senal);
 }
 
 std::string error_al_leer(const std::string& ruta, const std::string& error) {

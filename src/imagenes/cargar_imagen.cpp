@@ -1,99 +1,29 @@
 #include "imagenes/cargar_imagen.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <optional>
 
 #include "core/limites.hpp"
+#include "core/utf8.hpp"
 #include "imagenes/decodificadores.hpp"
+#include "imagenes/formatos.hpp"
+#include "sistema/descriptores.hpp"
 
 namespace siluverso {
 
 namespace {
 
-enum class Formato : uint8_t {
-  Png,
-  Jpeg,
-  Gif,
-  WebP,
-  Bmp,
-  Tiff,
-  Tga,
-  Dds,
-  Pnm,
-  Ico,
-  Hdr,
-  OpenExr,
-  Farbfeld,
-  Avif,
-  Qoi,
-};
-
-const char* nombre_de_formato(Formato f) {
-  switch (f) {
-    case Formato::Png: return "Png";
-    case Formato::Jpeg: return "Jpeg";
-    case Formato::Gif: return "Gif";
-    case Formato::WebP: return "WebP";
-    case Formato::Bmp: return "Bmp";
-    case Formato::Tiff: return "Tiff";
-    case Formato::Tga: return "Tga";
-    case Formato::Dds: return "Dds";
-    case Formato::Pnm: return "Pnm";
-    case Formato::Ico: return "Ico";
-    case Formato::Hdr: return "Hdr";
-    case Formato::OpenExr: return "OpenExr";
-    case Formato::Farbfeld: return "Farbfeld";
-    case Formato::Avif: return "Avif";
-    case Formato::Qoi: return "Qoi";
-  }
-  return "Unknown";
-}
-
-Fallo fallo_de(TipoErrorImagen tipo, std::string texto) {
-  return ImagenIlegible{ErrorImagen{tipo, std::move(texto)}};
-}
-
 Fallo formato_indeterminado() {
-  return fallo_de(TipoErrorImagen::NoSoportado, "The image format could not be determined");
+  return imagen_ilegible(TipoErrorImagen::NoSoportado, "The image format could not be determined");
 }
 
-Fallo formato_no_disponible(Formato f) {
-  return fallo_de(TipoErrorImagen::NoSoportado,
-                  std::string("The image format ") + nombre_de_formato(f) + " is not supported");
-}
-
-// Length of the valid UTF-8 sequence at the start of `s`, or 0.
-size_t secuencia_utf8(std::string_view s) {
-  const auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t c = b(0);
-  if (c < 0x80) return 1;
-  size_t n = 0;
-  uint32_t minimo = 0;
-  uint32_t cp = 0;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2, minimo = 0x80, cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3, minimo = 0x800, cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4, minimo = 0x10000, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i) & 0x3F);
-  }
-  if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
+Fallo formato_no_disponible(const FormatoDeImagen& f) {
+  std::string texto = "The image format ";
+  texto += f.nombre;
+  texto += " is not supported";
+  return imagen_ilegible(TipoErrorImagen::NoSoportado, std::move(texto));
 }
 
 // Appends `valor` in lower-case hexadecimal with at least `cifras` digits.
@@ -109,7 +39,7 @@ void anadir_hex(std::string& t, unsigned valor, int cifras) {
 std::string extension_citada(std::string_view ext) {
   std::string t = "`.\"";
   while (!ext.empty()) {
-    const size_t n = secuencia_utf8(ext);
+    const size_t n = leer_utf8(ext, 0).largo;
     if (n == 0) {
       t += "\\x";
       anadir_hex(t, static_cast<uint8_t>(ext[0]), 2);
@@ -148,65 +78,31 @@ std::string extension_citada(std::string_view ext) {
 }
 
 Fallo extension_desconocida(std::string_view ext) {
-  return fallo_de(TipoErrorImagen::NoSoportado,
-                  "The file extension " + extension_citada(ext) +
-                      " was not recognized as an image format");
+  return imagen_ilegible(TipoErrorImagen::NoSoportado,
+                         "The file extension " + extension_citada(ext) +
+                             " was not recognized as an image format");
 }
 
-Fallo error_de_sistema(int numero) {
-  char memoria[256];
-  const char* descripcion = strerror_r(numero, memoria, sizeof memoria);
-  return fallo_de(TipoErrorImagen::EntradaSalida,
-                  std::string(descripcion) + " (os error " + std::to_string(numero) + ")");
+Fallo error_de_sistema(const FalloDeSistema& fallo) {
+  return imagen_ilegible(TipoErrorImagen::EntradaSalida, texto_de_fallo(fallo));
 }
 
-// The signatures that choose a format for bytes, tried in this order.  A
-// mask byte is ANDed with the data byte before the comparison; missing mask
-// bytes count as FF.
-struct Firma {
-  std::string_view bytes;
-  std::string_view mascara;
-  Formato formato;
-};
-
-using namespace std::string_view_literals;
-
-constexpr Firma firmas[] = {
-    {"\x89PNG\r\n\x1a\n"sv, ""sv, Formato::Png},
-    {"\xff\xd8\xff"sv, ""sv, Formato::Jpeg},
-    {"GIF89a"sv, ""sv, Formato::Gif},
-    {"GIF87a"sv, ""sv, Formato::Gif},
-    {"RIFF\0\0\0\0WEBP"sv, "\xff\xff\xff\xff\0\0\0\0"sv, Formato::WebP},
-    {"MM\0*"sv, ""sv, Formato::Tiff},
-    {"II*\0"sv, ""sv, Formato::Tiff},
-    {"DDS "sv, ""sv, Formato::Dds},
-    {"BM"sv, ""sv, Formato::Bmp},
-    {"\0\0\1\0"sv, ""sv, Formato::Ico},
-    {"#?RADIANCE"sv, ""sv, Formato::Hdr},
-    {"\0\0\0\0ftypavif"sv, "\xff\xff\0\0"sv, Formato::Avif},
-    {"\x76\x2f\x31\x01"sv, ""sv, Formato::OpenExr},
-    {"qoif"sv, ""sv, Formato::Qoi},
-    {"P1"sv, ""sv, Formato::Pnm},
-    {"P2"sv, ""sv, Formato::Pnm},
-    {"P3"sv, ""sv, Formato::Pnm},
-    {"P4"sv, ""sv, Formato::Pnm},
-    {"P5"sv, ""sv, Formato::Pnm},
-    {"P6"sv, ""sv, Formato::Pnm},
-    {"P7"sv, ""sv, Formato::Pnm},
-    {"farbfeld"sv, ""sv, Formato::Farbfeld},
-};
-
-std::optional<Formato> formato_por_firma(std::span<const uint8_t> datos) {
-  for (const Firma& f : firmas) {
-    if (datos.size() < f.bytes.size()) continue;
-    bool igual = true;
-    for (size_t i = 0; i < f.bytes.size() && igual; ++i) {
-      const uint8_t mascara = i < f.mascara.size() ? static_cast<uint8_t>(f.mascara[i]) : 0xFF;
-      igual = (datos[i] & mascara) == static_cast<uint8_t>(f.bytes[i]);
-    }
-    if (igual) return f.formato;
+bool tiene_firma(std::span<const uint8_t> datos, const FirmaDeFormato& f) {
+  if (datos.size() < f.bytes.size()) return false;
+  for (size_t i = 0; i < f.bytes.size(); ++i) {
+    const uint8_t mascara = i < f.mascara.size() ? static_cast<uint8_t>(f.mascara[i]) : 0xFF;
+    if ((datos[i] & mascara) != static_cast<uint8_t>(f.bytes[i])) return false;
   }
-  return std::nullopt;
+  return true;
+}
+
+const FormatoDeImagen* formato_por_firma(std::span<const uint8_t> datos) {
+  for (const FormatoDeImagen& formato : formatos_de_imagen()) {
+    for (const FirmaDeFormato& f : formato.firmas) {
+      if (tiene_firma(datos, f)) return &formato;
+    }
+  }
+  return nullptr;
 }
 
 // The bytes after the last "." of the path's last component; none for a
@@ -224,217 +120,67 @@ std::optional<std::string_view> extension_de(std::string_view ruta) {
   return nombre.substr(punto + 1);
 }
 
-struct FormatoDeExtension {
-  std::string_view extension;
-  Formato formato;
-};
-
-constexpr FormatoDeExtension extensiones[] = {
-    {"png", Formato::Png},    {"apng", Formato::Png},   {"jpg", Formato::Jpeg},
-    {"jpeg", Formato::Jpeg},  {"jfif", Formato::Jpeg},  {"gif", Formato::Gif},
-    {"webp", Formato::WebP},  {"bmp", Formato::Bmp},    {"tif", Formato::Tiff},
-    {"tiff", Formato::Tiff},  {"tga", Formato::Tga},    {"dds", Formato::Dds},
-    {"pbm", Formato::Pnm},    {"pam", Formato::Pnm},    {"ppm", Formato::Pnm},
-    {"pgm", Formato::Pnm},    {"pnm", Formato::Pnm},    {"ico", Formato::Ico},
-    {"hdr", Formato::Hdr},    {"exr", Formato::OpenExr}, {"ff", Formato::Farbfeld},
-    {"avif", Formato::Avif},  {"qoi", Formato::Qoi},
-};
-
 // The table holds ASCII only, so an extension that is not UTF-8 never matches.
-std::optional<Formato> formato_por_extension(std::string_view ext) {
-  for (const auto& e : extensiones) {
-    if (e.extension.size() != ext.size()) continue;
-    bool igual = true;
-    for (size_t i = 0; i < ext.size() && igual; ++i) {
+const FormatoDeImagen* formato_por_extension(std::string_view ext) {
+  const auto igual = [&](std::string_view conocida) {
+    if (conocida.size() != ext.size()) return false;
+    for (size_t i = 0; i < ext.size(); ++i) {
       char c = ext[i];
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      igual = c == e.extension[i];
+      if (c != conocida[i]) return false;
     }
-    if (igual) return e.formato;
+    return true;
+  };
+  for (const FormatoDeImagen& formato : formatos_de_imagen()) {
+    for (std::string_view conocida : formato.extensiones) {
+      if (igual(conocida)) return &formato;
+    }
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-bool disponible(Formato f) {
-  return f == Formato::Png || f == Formato::Jpeg || f == Formato::Gif || f == Formato::WebP ||
-         f == Formato::Bmp;
+Resultado<ImagenDecodificada> decodificar(const FormatoDeImagen& f,
+                                          std::span<const uint8_t> datos) {
+  if (f.decodificar == nullptr) return formato_no_disponible(f);
+  return f.decodificar(datos);
 }
-
-Resultado<ImagenDecodificada> decodificar(Formato f, std::span<const uint8_t> datos) {
-  switch (f) {
-    case Formato::Png: return decodificar_png(datos);
-    case Formato::Jpeg: return decodificar_jpeg(datos);
-    case Formato::Gif: return decodificar_gif(datos);
-    case Formato::WebP: return decodificar_webp(datos);
-    case Formato::Bmp: return decodificar_bmp(datos);
-    default: return formato_no_disponible(f);
-  }
-}
-
-// An open file descriptor, closed on every path.
-struct Descriptor {
-  int fd = -1;
-  Descriptor() = default;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // A file is read whole, up to this many bytes; more is refused as too much
-// memory.
-constexpr uint64_t limite_de_lectura = 2 * limite::bytes_de_imagen;
-
-// The bytes of a file, read into memory (never mapped: a file that another
-// process cuts short while it is being decoded must not take the process
-// down).
-struct Contenido {
-  std::unique_ptr<uint8_t[]> datos;
-  size_t capacidad = 0;
-  size_t tamano = 0;
-
-  bool crecer(size_t nueva) {
-    std::unique_ptr<uint8_t[]> otros(new (std::nothrow) uint8_t[nueva]);
-    if (!otros) return false;
-    if (tamano != 0) std::memcpy(otros.get(), datos.get(), tamano);
-    datos = std::move(otros);
-    capacidad = nueva;
-    return true;
-  }
-};
-
-// Reads `fd` to its end into `c`; `previsto` (the size the system reports
-// for a regular file, else 0) sizes the buffer, but the reading goes on to
-// the end of the file whatever it turns out to be: the file may shrink or
-// grow meanwhile.  0 on success, else the error number; `excedido` when the
-// file is longer than the limit.
-int leer_todo(int fd, uint64_t previsto, Contenido& c, bool& excedido) {
-  constexpr size_t minimo = size_t(1) << 16;
-  excedido = false;
-  // One byte more than expected, so that the end is seen without growing.
-  if (!c.crecer(size_t(std::clamp<uint64_t>(previsto + 1, minimo, limite_de_lectura + 1)))) {
-    excedido = true;
-    return 0;
-  }
-  for (;;) {
-    if (c.tamano == c.capacidad) {
-      if (c.capacidad > limite_de_lectura) {
-        excedido = true;
-        return 0;
-      }
-      if (!c.crecer(size_t(std::min<uint64_t>(2 * uint64_t(c.capacidad), limite_de_lectura + 1)))) {
-        excedido = true;
-        return 0;
-      }
-    }
-    const ssize_t n = ::read(fd, c.datos.get() + c.tamano, c.capacidad - c.tamano);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    c.tamano += static_cast<size_t>(n);
-  }
-}
+// memory, before it is read when the file says its size.
+constexpr ComoLeer como_leer_imagen{2 * limite::bytes_de_imagen, true};
 
 }  // namespace
 
-Fallo error_de_formato(std::string_view formato, std::string_view detalle) {
-  std::string texto = "Format error decoding ";
-  texto += formato;
-  texto += ": ";
-  texto += detalle;
-  return fallo_de(TipoErrorImagen::Decodificacion, std::move(texto));
-}
-
-Fallo memoria_excedida() { return fallo_de(TipoErrorImagen::Limites, "Memory limit exceeded"); }
-
-Fallo tamano_excedido() { return fallo_de(TipoErrorImagen::Limites, "Image size exceeds limit"); }
-
-Fallo rasgo_no_soportado(std::string_view formato, std::string_view rasgo) {
-  std::string texto = "The decoder for ";
-  texto += formato;
-  texto += " does not support the format features ";
-  texto += rasgo;
-  return fallo_de(TipoErrorImagen::NoSoportado, std::move(texto));
-}
-
-uint64_t bytes_permitidos(uint64_t ancho, uint64_t alto, uint64_t bytes_por_pixel) {
-  const uint64_t maximo = limite::bytes_de_imagen;
-  if (ancho == 0 || alto == 0) return 0;
-  if (ancho > maximo || alto > maximo / ancho) return 0;
-  const uint64_t pixeles = ancho * alto;
-  if (pixeles > maximo / bytes_por_pixel) return 0;
-  return pixeles * bytes_por_pixel;
-}
-
-uint64_t memoria_de_trabajo(uint64_t bytes_de_pixeles) {
-  // Row buffers and tables need a little memory whatever the picture's size;
-  // what grows with the picture has to fit in what the pixels leave.
-  constexpr uint64_t minimo = uint64_t(16) << 20;
-  const uint64_t resto =
-      bytes_de_pixeles < limite::bytes_de_imagen ? limite::bytes_de_imagen - bytes_de_pixeles : 0;
-  return std::max(resto, minimo);
-}
-
-Resultado<ImagenDecodificada> reservar_imagen(uint32_t ancho, uint32_t alto, Disposicion d) {
-  try {
-    return ImagenDecodificada::reservar(ancho, alto, d);
-  } catch (const std::bad_alloc&) {
-    return memoria_excedida();
-  }
-}
-
-void quitar_alfa(ImagenDecodificada& imagen) {
-  const size_t n = size_t(imagen.ancho) * imagen.alto;
-  uint8_t* p = imagen.datos.get();
-  for (size_t i = 0; i < n; ++i) {
-    p[3 * i] = p[4 * i];
-    p[3 * i + 1] = p[4 * i + 1];
-    p[3 * i + 2] = p[4 * i + 2];
-  }
-  imagen.disposicion = Disposicion::Rgb8;
-  imagen.bytes = n * 3;
-}
-
 Resultado<ImagenDecodificada> cargar_imagen_de_bytes(std::span<const uint8_t> datos) {
-  const std::optional<Formato> formato = formato_por_firma(datos);
-  if (!formato) return formato_indeterminado();
+  const FormatoDeImagen* formato = formato_por_firma(datos);
+  if (formato == nullptr) return formato_indeterminado();
   return decodificar(*formato, datos);
 }
 
 Resultado<ImagenDecodificada> cargar_imagen_de_ruta(std::string_view ruta) {
   // The file is opened before its name is looked at: a missing file is an
   // input/output failure whatever its extension.
-  if (ruta.find('\0') != std::string_view::npos) {
-    return fallo_de(TipoErrorImagen::EntradaSalida, "file name contained an unexpected NUL byte");
-  }
-  const std::string camino(ruta);
-  Descriptor archivo;
-  do {
-    archivo.fd = ::open(camino.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (archivo.fd < 0 && errno == EINTR);
-  if (archivo.fd < 0) return error_de_sistema(errno);
+  const Abierto archivo = abrir_archivo(std::string(ruta), O_RDONLY | O_NOCTTY);
+  if (archivo.fallo) return error_de_sistema(*archivo.fallo);
 
   const std::optional<std::string_view> extension = extension_de(ruta);
   if (!extension) return formato_indeterminado();
-  const std::optional<Formato> formato = formato_por_extension(*extension);
-  if (!formato) return extension_desconocida(*extension);
-  if (!disponible(*formato)) return formato_no_disponible(*formato);
+  const FormatoDeImagen* formato = formato_por_extension(*extension);
+  if (formato == nullptr) return extension_desconocida(*extension);
+  if (formato->decodificar == nullptr) return formato_no_disponible(*formato);
 
-  // A file larger than the limit is refused before it is read.
-  struct stat estado {};
-  if (::fstat(archivo.fd, &estado) != 0) return error_de_sistema(errno);
-  const uint64_t previsto =
-      S_ISREG(estado.st_mode) && estado.st_size > 0 ? uint64_t(estado.st_size) : 0;
-  if (previsto > limite_de_lectura) return memoria_excedida();
   Contenido contenido;
-  bool excedido = false;
-  const int numero = leer_todo(archivo.fd, previsto, contenido, excedido);
-  if (numero != 0) return error_de_sistema(numero);
-  if (excedido) return memoria_excedida();
-  return decodificar(*formato, {contenido.datos.get(), contenido.tamano});
+  std::optional<FalloDeSistema> fallo;
+  try {
+    fallo = leer_descriptor(archivo.descriptor.fd(), como_leer_imagen, contenido);
+  } catch (const std::bad_alloc&) {
+    return memoria_excedida();
+  }
+  if (fallo) {
+    if (fallo->tipo == FalloDeSistema::Tipo::Excedido) return memoria_excedida();
+    return error_de_sistema(*fallo);
+  }
+  return formato->decodificar({contenido.datos.get(), contenido.tamano});
 }
 
 Resultado<ImagenDecodificada> cargar_imagen(const Imagen& imagen) {

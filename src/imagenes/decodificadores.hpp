@@ -1,11 +1,13 @@
 #pragma once
-// The per-format decoders behind cargar_imagen, and the few helpers they
-// share.  Every decoder works on the whole encoded file in memory, reads the
-// header first, tests the memory allowance before any pixel is decoded and
-// then decodes straight into the one output buffer.
+// The few helpers that the per-format decoders share (the decoders are
+// reached through the table of formats, formatos.hpp).  Every decoder works
+// on the whole encoded file in memory, reads the header first, tests the
+// memory allowance before any pixel is decoded and then decodes straight
+// into the one output buffer.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/fallo.hpp"
@@ -13,11 +15,8 @@
 
 namespace siluverso {
 
-Resultado<ImagenDecodificada> decodificar_png(std::span<const uint8_t> datos);
-Resultado<ImagenDecodificada> decodificar_jpeg(std::span<const uint8_t> datos);
-Resultado<ImagenDecodificada> decodificar_gif(std::span<const uint8_t> datos);
-Resultado<ImagenDecodificada> decodificar_webp(std::span<const uint8_t> datos);
-Resultado<ImagenDecodificada> decodificar_bmp(std::span<const uint8_t> datos);
+// A picture that could not be read: its kind and its text.
+Fallo imagen_ilegible(TipoErrorImagen tipo, std::string texto);
 
 // "Format error decoding {formato}: {detalle}" (decoding kind).
 Fallo error_de_formato(std::string_view formato, std::string_view detalle);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "core/limites.hpp"
 #include "imagenes_de_prueba.hpp"
 
 using namespace siluverso;
@@ -255,6 +256,25 @@ TEST_F(CargarImagen, ArchivoQueNoEsRegular) {
   EXPECT_EQ(prueba::a_rgba(*r), (Octetos{10, 20, 30, 255, 40, 50, 60, 255}));
 }
 
+TEST_F(CargarImagen, ArchivoMayorQueElLimite) {
+  // A file longer than twice the pixel allowance is refused by its size,
+  // before a byte of it is read (here a sparse file of zeros), but only once
+  // its name chose a decoder.
+  const uint64_t limite = 2 * limite::bytes_de_imagen;
+  for (const char* nombre : {"grande.png", "grande.tiff", "grande"}) {
+    const std::string ruta = escribir(nombre, {});
+    ASSERT_EQ(truncate(ruta.c_str(), off_t(limite + 1)), 0);
+  }
+  const auto antes = std::chrono::steady_clock::now();
+  espera_fallo(cargar_imagen_de_ruta(dir_ + "grande.png"), TipoErrorImagen::Limites,
+               "Memory limit exceeded");
+  EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(1));
+  espera_fallo(cargar_imagen_de_ruta(dir_ + "grande.tiff"), TipoErrorImagen::NoSoportado,
+               "The image format Tiff is not supported");
+  espera_fallo(cargar_imagen_de_ruta(dir_ + "grande"), TipoErrorImagen::NoSoportado,
+               "The image format could not be determined");
+}
+
 TEST(CargarImagenBytes, Firmas) {
   using namespace std::string_literals;
   const std::pair<std::string, const char*> no_disponibles[] = {
@@ -262,6 +282,7 @@ TEST(CargarImagenBytes, Firmas) {
       {"II*\0rest"s, "Tiff"},
       {"DDS |"s, "Dds"},
       {"\0\0\1\0\1\0"s, "Ico"},
+      {"\0\0\1\0" "ftypavif"s, "Ico"},  // the icon's signature is tried before Avif's
       {"#?RADIANCE\n"s, "Hdr"},
       {"\0\0\0\0ftypavif"s, "Avif"},
       {"\0\0\x12\x34" "ftypavif"s, "Avif"},  // bytes 3 and 4 are masked out
