@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/colores_de_pixeles.hpp"
-#include "core/limites.hpp"
 #include "core/luz_lineal.hpp"
 
 namespace siluverso {
@@ -51,11 +50,10 @@ struct Celdas {
 };
 
 Resultado<Celdas> celdas_de(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  auto admitida = geometria_admitida(mascara, columnas, aspecto);
+  if (!admitida) return std::move(admitida).fallo();
   Celdas c;
-  c.g = geometria(mascara.ancho_px, mascara.alto_px, columnas, aspecto);
-  if (columnas != 0 && c.g.filas > limite::celdas_por_rejilla / columnas) {
-    return Opcion{regla::rejilla_enorme};
-  }
+  c.g = *admitida;
   c.columnas_px.reserve(columnas);
   for (uint64_t k = 0; k < columnas; ++k) c.columnas_px.push_back(c.g.columnas_px(k));
   return c;
@@ -115,12 +113,6 @@ Muestras muestras_de_columnas(const Celdas& celdas, const Mapa& mx) {
     r.desde.push_back(r.de.size());
   }
   return r;
-}
-
-// Whether the mask has pixels and a figure byte for each of them.
-bool tiene_pixeles(const Mascara& m) {
-  const uint64_t w = m.ancho_px, h = m.alto_px;
-  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
 }
 
 // Counting bits is most of the work of a scaled grid: where the processor

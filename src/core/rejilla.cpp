@@ -25,25 +25,6 @@ uint64_t suelo(float v) {
   return uint64_t(v);
 }
 
-uint64_t por_saturado(uint64_t a, uint64_t b) {
-  uint64_t p;
-  return __builtin_mul_overflow(a, b, &p) ? maximo : p;
-}
-
-// Whether the mask has pixels and a figure byte for each of them.
-bool tiene_pixeles(const Mascara& m) {
-  const uint64_t w = m.ancho_px, h = m.alto_px;
-  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
-}
-
-// The geometry of a grid, refused when it would have too many cells.
-Resultado<Geometria> geometria_admitida(const Mascara& m, uint64_t columnas, float aspecto) {
-  Geometria g = geometria(m.ancho_px, m.alto_px, columnas, aspecto);
-  if (por_saturado(g.filas, columnas) > limite::celdas_por_rejilla)
-    return Opcion{regla::rejilla_enorme};
-  return g;
-}
-
 // Adds the figure bytes of the pixel rows [y0, y1) column by column.
 template <class T>
 void sumar_franja(const uint8_t* figura, uint64_t w, uint64_t y0, uint64_t y1, T* suma) {
@@ -240,6 +221,14 @@ Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, floa
   g.filas = std::max<uint64_t>(suelo(std::round(float(alto_px) / g.ch)), 1);
   // Without pixels, or without columns, there is a single row.
   if (ancho_px == 0 || alto_px == 0 || columnas == 0) g.filas = 1;
+  return g;
+}
+
+Resultado<Geometria> geometria_admitida(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  const Geometria g = geometria(mascara.ancho_px, mascara.alto_px, columnas, aspecto);
+  // filas * columnas > limite, without computing a product that may wrap.
+  if (columnas != 0 && g.filas > limite::celdas_por_rejilla / columnas)
+    return Opcion{regla::rejilla_enorme};
   return g;
 }
 

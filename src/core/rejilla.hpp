@@ -51,6 +51,10 @@ struct Geometria {
   std::pair<uint64_t, uint64_t> columnas_px(uint64_t c) const;
 };
 Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, float aspecto);
+// The geometry of the grids of a mask, checked before any grid is built:
+// more than limite::celdas_por_rejilla cells fail with Opcion
+// regla::rejilla_enorme.
+Resultado<Geometria> geometria_admitida(const Mascara& mascara, uint64_t columnas, float aspecto);
 
 // The grid size is checked first: more than limite::celdas_por_rejilla cells
 // fail with Opcion regla::rejilla_enorme.  Nothing else fails.
