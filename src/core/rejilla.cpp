@@ -377,25 +377,15 @@ Mascara escalar_silueta(const Silueta& silueta, float escala) {
   const uint64_t w = origen.ancho_px, h = origen.alto_px, n = w * h;
   const bool con_colores = origen.colores_px.size() == n;
 
-  // The source column of every x and the source row of every y (the
-  // largest count when the position falls outside the picture).
-  auto fuentes = [escala](uint64_t largo) {
-    const float centro = float(largo) * 0.5f;
-    std::vector<uint64_t> fuente(largo);
-    for (uint64_t i = 0; i < largo; ++i) {
-      const float s = ((float(i) + 0.5f) - centro) / escala + centro;
-      fuente[i] = s >= 0.0f && suelo(s) < largo ? suelo(s) : maximo;
-    }
-    return fuente;
-  };
-  const std::vector<uint64_t> columna = fuentes(w);
-  const std::vector<uint64_t> fila = fuentes(h);
+  // The source column of every x and the source row of every y.
+  const std::vector<uint64_t> columna = fuentes_de_eje(w, escala);
+  const std::vector<uint64_t> fila = fuentes_de_eje(h, escala);
 
   copia.figura.assign(n, 0);
   if (con_colores) copia.colores_px.assign(n, Rgb{});
   const uint64_t* fuente = columna.data();
   for (uint64_t y = 0; y < h; ++y) {
-    if (fila[y] == maximo) continue;  // stays empty and black
+    if (fila[y] == sin_fuente) continue;  // stays empty and black
     uint8_t* destino = copia.figura.data() + y * w;
     Rgb* destino_colores = con_colores ? copia.colores_px.data() + y * w : nullptr;
     if (y > 0 && fila[y] == fila[y - 1]) {  // the same source row as the row above
@@ -405,13 +395,24 @@ Mascara escalar_silueta(const Silueta& silueta, float escala) {
     }
     const uint8_t* figura = origen.figura.data() + fila[y] * w;
     for (uint64_t x = 0; x < w; ++x)
-      if (fuente[x] != maximo) destino[x] = figura[fuente[x]];
+      if (fuente[x] != sin_fuente) destino[x] = figura[fuente[x]];
     if (!con_colores) continue;
     const Rgb* colores = origen.colores_px.data() + fila[y] * w;
     for (uint64_t x = 0; x < w; ++x)
-      if (fuente[x] != maximo) destino_colores[x] = colores[fuente[x]];
+      if (fuente[x] != sin_fuente) destino_colores[x] = colores[fuente[x]];
   }
   return copia;
+}
+
+std::vector<uint64_t> fuentes_de_eje(uint64_t largo, float escala) {
+  const float centro = float(largo) * 0.5f;
+  std::vector<uint64_t> fuente(largo);
+  for (uint64_t p = 0; p < largo; ++p) {
+    const float s = ((float(p) + 0.5f) - centro) / escala + centro;
+    // Outside: negative or not a number, or a whole part of `largo` or more.
+    fuente[p] = s >= 0.0f && suelo(s) < largo ? suelo(s) : sin_fuente;
+  }
+  return fuente;
 }
 
 }  // namespace siluverso

@@ -96,4 +96,15 @@ Resultado<uint64_t> contar_celdas(const Silueta& silueta, const SumasDeColumnas&
 // colours are scaled too when the silhouette has them).
 Mascara escalar_silueta(const Silueta& silueta, float escala);
 
+// Where the pixels of one axis of `largo` pixels come from in a copy scaled
+// by `escala` about the centre, for escalar_silueta and for the grids of a
+// scaled silhouette built without a copy.  Pixel p of the copy lies at
+// ((p + 0.5) - centre) / escala + centre of the source, in floats step by
+// step; entry p is the source pixel at the whole part of that position, or
+// sin_fuente when it falls outside the source (the pixel is then
+// background).  The position along x depends on x alone and along y on y
+// alone, so a pixel (x, y) is inside exactly when both of its axes are.
+inline constexpr uint64_t sin_fuente = UINT64_MAX;
+std::vector<uint64_t> fuentes_de_eje(uint64_t largo, float escala);
+
 }  // namespace siluverso

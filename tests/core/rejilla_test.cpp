@@ -438,6 +438,31 @@ TEST(EscalarSilueta, AmpliaYReduceAlrededorDelCentro) {
   }
 }
 
+TEST(EscalarSilueta, FuentesDeEje) {
+  // The source pixel of each pixel of the copy, -1 for outside.
+  struct Caso {
+    uint64_t largo;
+    float escala;
+    std::vector<int> fuente;
+  };
+  const float infinito = std::numeric_limits<float>::infinity();
+  for (const Caso& c : {
+           Caso{4, 2.0f, {1, 1, 2, 2}},
+           Caso{4, 0.5f, {-1, 1, 3, -1}},
+           Caso{4, -1.0f, {3, 2, 1, 0}},
+           Caso{5, infinito, {2, 2, 2, 2, 2}},  // every pixel at the centre
+           Caso{4, 1e-30f, {-1, -1, -1, -1}},   // positions beyond 2^64 too
+           Caso{4, std::nanf(""), {-1, -1, -1, -1}},
+           Caso{0, 2.0f, {}},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.largo << " at " << c.escala);
+    const std::vector<uint64_t> f = fuentes_de_eje(c.largo, c.escala);
+    ASSERT_EQ(f.size(), c.largo);
+    for (uint64_t p = 0; p < c.largo; ++p)
+      EXPECT_EQ(f[p], c.fuente[p] < 0 ? sin_fuente : uint64_t(c.fuente[p])) << p;
+  }
+}
+
 TEST(EscalarSilueta, CopiaRectangular) {
   // 6 x 2 at s = 3: x maps to ((x + 0.5) - 3) / 3 + 3, y to ((y + 0.5) - 1) / 3 + 1.
   Silueta s;
