@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "utf8.hpp"
+
 namespace siluverso {
 namespace {
 
@@ -56,29 +58,10 @@ TEST(Utf8, SecuenciasMalFormadas) {
 // sequence read is the encoding of the scalar value read (all sequences of
 // up to three bytes, and four-byte ones around the continuation range).
 TEST(Utf8, SoloLasCodificacionesDeValoresEscalares) {
-  const auto codificar = [](char32_t cp) {
-    std::string r;
-    if (cp < 0x80) {
-      r += char(cp);
-    } else if (cp < 0x800) {
-      r += char(0xC0 | (cp >> 6));
-      r += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      r += char(0xE0 | (cp >> 12));
-      r += char(0x80 | ((cp >> 6) & 0x3F));
-      r += char(0x80 | (cp & 0x3F));
-    } else {
-      r += char(0xF0 | (cp >> 18));
-      r += char(0x80 | ((cp >> 12) & 0x3F));
-      r += char(0x80 | ((cp >> 6) & 0x3F));
-      r += char(0x80 | (cp & 0x3F));
-    }
-    return r;
-  };
   const auto escalar = [](char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); };
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (!escalar(cp)) continue;
-    const std::string bytes = codificar(cp);
+    const std::string bytes = prueba::u8(cp);
     const CaracterUtf8 r = leer_utf8(bytes, 0);
     ASSERT_EQ(r.largo, bytes.size()) << uint32_t(cp);
     ASSERT_EQ(r.cp, cp);
@@ -89,7 +72,7 @@ TEST(Utf8, SoloLasCodificacionesDeValoresEscalares) {
     if (r.largo == 0) return;
     ++leidas;
     ASSERT_TRUE(escalar(r.cp)) << testing::PrintToString(bytes);
-    ASSERT_EQ(codificar(r.cp), bytes.substr(0, r.largo)) << testing::PrintToString(bytes);
+    ASSERT_EQ(prueba::u8(r.cp), bytes.substr(0, r.largo)) << testing::PrintToString(bytes);
   };
   std::string bytes;
   for (int b0 = 0; b0 < 256; ++b0) {
