@@ -14,7 +14,7 @@ namespace siluverso {
 namespace {
 
 // The cell layout of a mask at `columnas` with `aspecto`, after the grid
-// size check of trazar_rejilla.
+// size check that trazar_rejilla makes too.
 struct Celdas {
   Geometria g;
   std::vector<std::pair<uint64_t, uint64_t>> columnas_px;
