@@ -23,10 +23,9 @@ constexpr uint64_t peso_de_fotograma = 256;
 // The cells of one grid of `columnas` over the silhouette, or nothing when
 // a single grid is beyond its limit.
 std::optional<uint64_t> celdas_por_rejilla(const Silueta& silueta, uint64_t columnas) {
-  const Geometria g = geometria(silueta.mascara.ancho_px, silueta.mascara.alto_px, columnas,
-                                silueta.aspecto);
-  if (columnas != 0 && g.filas > limite::celdas_por_rejilla / columnas) return std::nullopt;
-  return g.filas * columnas;
+  const auto g = geometria_admitida(silueta.mascara, columnas, silueta.aspecto);
+  if (!g) return std::nullopt;
+  return g->filas * columnas;
 }
 
 // Whether n frames of `celdas` cells each (a colour cell counting three) fit

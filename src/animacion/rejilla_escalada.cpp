@@ -7,55 +7,24 @@
 #include <utility>
 
 #include "core/colores_de_pixeles.hpp"
-#include "core/limites.hpp"
 #include "core/luz_lineal.hpp"
 
 namespace siluverso {
 
 namespace {
 
-// Where the pixels of one axis of the scaled copy come from.  Pixel p of the
-// copy lies at ((p + 0.5) - centre) / escala + centre of the source, in
-// floats step by step; it copies source pixel `origen[p]` when `dentro[p]`
-// is 1, and is background otherwise (origen[p] is then 0).  The position
-// along x depends on x alone and along y on y alone, so a pixel (x, y) is
-// inside exactly when both of its axes are.
-struct Mapa {
-  std::vector<uint64_t> origen;
-  std::vector<uint8_t> dentro;
-};
-
-Mapa mapa_de_eje(uint64_t largo, float escala) {
-  Mapa m;
-  m.origen.assign(largo, 0);
-  m.dentro.assign(largo, 0);
-  const float centro = float(largo) * 0.5f;
-  for (uint64_t p = 0; p < largo; ++p) {
-    const float s = ((float(p) + 0.5f) - centro) / escala + centro;
-    // Outside: negative or not a number, or a whole part of `largo` or more
-    // (the saturating floor of 2^64 or more is never below `largo`).
-    if (!(s >= 0.0f) || s >= 18446744073709551616.0f) continue;
-    const uint64_t k = uint64_t(s);
-    if (k >= largo) continue;
-    m.origen[p] = k;
-    m.dentro[p] = 1;
-  }
-  return m;
-}
-
 // The cell layout of a mask at `columnas` with `aspecto`, after the grid
-// size check of trazar_rejilla.
+// size check that trazar_rejilla makes too.
 struct Celdas {
   Geometria g;
   std::vector<std::pair<uint64_t, uint64_t>> columnas_px;
 };
 
 Resultado<Celdas> celdas_de(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  auto admitida = geometria_admitida(mascara, columnas, aspecto);
+  if (!admitida) return std::move(admitida).fallo();
   Celdas c;
-  c.g = geometria(mascara.ancho_px, mascara.alto_px, columnas, aspecto);
-  if (columnas != 0 && c.g.filas > limite::celdas_por_rejilla / columnas) {
-    return Opcion{regla::rejilla_enorme};
-  }
+  c.g = *admitida;
   c.columnas_px.reserve(columnas);
   for (uint64_t k = 0; k < columnas; ++k) c.columnas_px.push_back(c.g.columnas_px(k));
   return c;
@@ -77,7 +46,7 @@ struct Muestras {
   std::vector<uint64_t> palabras;
 };
 
-Muestras muestras_de_columnas(const Celdas& celdas, const Mapa& mx) {
+Muestras muestras_de_columnas(const Celdas& celdas, const std::vector<uint64_t>& fx) {
   Muestras r;
   r.desde.push_back(0);
   std::vector<std::pair<uint64_t, uint64_t>> veces;  // (times, source column)
@@ -85,7 +54,7 @@ Muestras muestras_de_columnas(const Celdas& celdas, const Mapa& mx) {
   for (const auto& [x0, x1] : celdas.columnas_px) {
     origen.clear();
     for (uint64_t x = x0; x < x1; ++x) {
-      if (mx.dentro[x]) origen.push_back(mx.origen[x]);
+      if (fx[x] != sin_fuente) origen.push_back(fx[x]);
     }
     std::sort(origen.begin(), origen.end());
     veces.clear();
@@ -115,12 +84,6 @@ Muestras muestras_de_columnas(const Celdas& celdas, const Mapa& mx) {
     r.desde.push_back(r.de.size());
   }
   return r;
-}
-
-// Whether the mask has pixels and a figure byte for each of them.
-bool tiene_pixeles(const Mascara& m) {
-  const uint64_t w = m.ancho_px, h = m.alto_px;
-  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
 }
 
 // Counting bits is most of the work of a scaled grid: where the processor
@@ -188,8 +151,8 @@ Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& 
     return r;
   }
 
-  const Mapa my = mapa_de_eje(m.alto_px, escala);
-  const Muestras muestras = muestras_de_columnas(*celdas, mapa_de_eje(m.ancho_px, escala));
+  const std::vector<uint64_t> fy = fuentes_de_eje(m.alto_px, escala);
+  const Muestras muestras = muestras_de_columnas(*celdas, fuentes_de_eje(m.ancho_px, escala));
 
   // Figure pixels of each cell column in a pixel row of the copy taken from
   // one source row; consecutive pixel rows of the copy often share one.
@@ -206,8 +169,8 @@ Resultado<Rejilla> rejilla_escalada(const Silueta& silueta, const FiguraEnBits& 
     const auto [y0, y1] = g.filas_px(fila);
     std::fill(figura.begin(), figura.end(), 0);
     for (uint64_t y = y0; y < y1; ++y) {
-      if (!my.dentro[y]) continue;
-      contar_fila(my.origen[y]);
+      if (fy[y] == sin_fuente) continue;
+      contar_fila(fy[y]);
       for (uint64_t c = 0; c < columnas; ++c) figura[c] += de_fila[c];
     }
     uint8_t* salida = r.celdas.data() + fila * columnas;
@@ -233,8 +196,8 @@ Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
   RejillaColores r = rejilla_en_blanco<RejillaColores>(g.filas, columnas);
   if (columnas == 0 || !tiene_pixeles(m)) return r;
 
-  const Mapa mx = mapa_de_eje(m.ancho_px, escala);
-  const Mapa my = mapa_de_eje(m.alto_px, escala);
+  const std::vector<uint64_t> fx = fuentes_de_eje(m.ancho_px, escala);
+  const std::vector<uint64_t> fy = fuentes_de_eje(m.alto_px, escala);
   const float* lineal = tabla_lineal();
 
   // The source columns of each cell column's pixels that fall inside, left
@@ -243,7 +206,7 @@ Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
   std::vector<size_t> desde = {0};
   for (const auto& [x0, x1] : celdas->columnas_px) {
     for (uint64_t x = x0; x < x1; ++x) {
-      if (mx.dentro[x]) origen.push_back(mx.origen[x]);
+      if (fx[x] != sin_fuente) origen.push_back(fx[x]);
     }
     desde.push_back(origen.size());
   }
@@ -258,9 +221,9 @@ Resultado<RejillaColores> colores_escalados_desde(const Silueta& silueta,
         float rojo = 0.0f, verde = 0.0f, azul = 0.0f;
         uint32_t cuenta = 0;
         for (uint64_t y = y0; y < y1; ++y) {
-          if (!my.dentro[y]) continue;
-          const uint8_t* figura = m.figura.data() + my.origen[y] * m.ancho_px;
-          const auto colores = filas_de_colores(my.origen[y]);
+          if (fy[y] == sin_fuente) continue;
+          const uint8_t* figura = m.figura.data() + fy[y] * m.ancho_px;
+          const auto colores = filas_de_colores(fy[y]);
           for (size_t k = desde[c]; k < desde[c + 1]; ++k) {
             if (!figura[origen[k]]) continue;
             const Rgb px = colores[origen[k]];

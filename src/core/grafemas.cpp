@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "core/utf8.hpp"
+
 namespace siluverso {
 
 namespace {
@@ -19,48 +21,17 @@ inline uint8_t propiedad(char32_t c) {
                         (c & tablas::Mascara)];
 }
 
-inline bool continuacion(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Decodes the code point at texto[i] and moves i past it.  A byte that does
-// not begin a well-formed sequence (bad lead byte, missing or bad
-// continuation bytes, overlong form, surrogate, beyond U+10FFFF) is taken on
-// its own and gets the property Other.
+// The property of the code point at texto[i], moving i past it.  A byte
+// that starts no well-formed sequence is taken on its own and gets the
+// property Other.
 inline uint8_t siguiente(std::string_view texto, size_t& i) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(texto.data());
-  size_t n = texto.size();
-  unsigned char b0 = s[i];
-  if (b0 < 0x80) {
+  const CaracterUtf8 c = leer_utf8(texto, i);
+  if (c.largo == 0) [[unlikely]] {
     ++i;
-    return propiedad(b0);
+    return tablas::Other;
   }
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (i + 1 < n && continuacion(s[i + 1])) {
-      char32_t c = (char32_t(b0 & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      i += 2;
-      return propiedad(c);
-    }
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (i + 2 < n && continuacion(s[i + 1]) && continuacion(s[i + 2])) {
-      char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) |
-                   (s[i + 2] & 0x3F);
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-        i += 3;
-        return propiedad(c);
-      }
-    }
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (i + 3 < n && continuacion(s[i + 1]) && continuacion(s[i + 2]) &&
-        continuacion(s[i + 3])) {
-      char32_t c = (char32_t(b0 & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
-                   (char32_t(s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      if (c >= 0x10000 && c <= 0x10FFFF) {
-        i += 4;
-        return propiedad(c);
-      }
-    }
-  }
-  ++i;
-  return tablas::Other;
+  i += c.largo;
+  return propiedad(c.cp);
 }
 
 inline uint8_t clase(uint8_t p) { return p & 15; }

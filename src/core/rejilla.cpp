@@ -25,25 +25,6 @@ uint64_t suelo(float v) {
   return uint64_t(v);
 }
 
-uint64_t por_saturado(uint64_t a, uint64_t b) {
-  uint64_t p;
-  return __builtin_mul_overflow(a, b, &p) ? maximo : p;
-}
-
-// Whether the mask has pixels and a figure byte for each of them.
-bool tiene_pixeles(const Mascara& m) {
-  const uint64_t w = m.ancho_px, h = m.alto_px;
-  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
-}
-
-// The geometry of a grid, refused when it would have too many cells.
-Resultado<Geometria> geometria_admitida(const Mascara& m, uint64_t columnas, float aspecto) {
-  Geometria g = geometria(m.ancho_px, m.alto_px, columnas, aspecto);
-  if (por_saturado(g.filas, columnas) > limite::celdas_por_rejilla)
-    return Opcion{regla::rejilla_enorme};
-  return g;
-}
-
 // Adds the figure bytes of the pixel rows [y0, y1) column by column.
 template <class T>
 void sumar_franja(const uint8_t* figura, uint64_t w, uint64_t y0, uint64_t y1, T* suma) {
@@ -243,6 +224,14 @@ Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, floa
   return g;
 }
 
+Resultado<Geometria> geometria_admitida(const Mascara& mascara, uint64_t columnas, float aspecto) {
+  const Geometria g = geometria(mascara.ancho_px, mascara.alto_px, columnas, aspecto);
+  // filas * columnas > limite, without computing a product that may wrap.
+  if (columnas != 0 && g.filas > limite::celdas_por_rejilla / columnas)
+    return Opcion{regla::rejilla_enorme};
+  return g;
+}
+
 namespace {
 
 // The pixels [p0, p1) of cell i along an axis of `pixeles` pixels whose
@@ -388,25 +377,15 @@ Mascara escalar_silueta(const Silueta& silueta, float escala) {
   const uint64_t w = origen.ancho_px, h = origen.alto_px, n = w * h;
   const bool con_colores = origen.colores_px.size() == n;
 
-  // The source column of every x and the source row of every y (the
-  // largest count when the position falls outside the picture).
-  auto fuentes = [escala](uint64_t largo) {
-    const float centro = float(largo) * 0.5f;
-    std::vector<uint64_t> fuente(largo);
-    for (uint64_t i = 0; i < largo; ++i) {
-      const float s = ((float(i) + 0.5f) - centro) / escala + centro;
-      fuente[i] = s >= 0.0f && suelo(s) < largo ? suelo(s) : maximo;
-    }
-    return fuente;
-  };
-  const std::vector<uint64_t> columna = fuentes(w);
-  const std::vector<uint64_t> fila = fuentes(h);
+  // The source column of every x and the source row of every y.
+  const std::vector<uint64_t> columna = fuentes_de_eje(w, escala);
+  const std::vector<uint64_t> fila = fuentes_de_eje(h, escala);
 
   copia.figura.assign(n, 0);
   if (con_colores) copia.colores_px.assign(n, Rgb{});
   const uint64_t* fuente = columna.data();
   for (uint64_t y = 0; y < h; ++y) {
-    if (fila[y] == maximo) continue;  // stays empty and black
+    if (fila[y] == sin_fuente) continue;  // stays empty and black
     uint8_t* destino = copia.figura.data() + y * w;
     Rgb* destino_colores = con_colores ? copia.colores_px.data() + y * w : nullptr;
     if (y > 0 && fila[y] == fila[y - 1]) {  // the same source row as the row above
@@ -416,13 +395,24 @@ Mascara escalar_silueta(const Silueta& silueta, float escala) {
     }
     const uint8_t* figura = origen.figura.data() + fila[y] * w;
     for (uint64_t x = 0; x < w; ++x)
-      if (fuente[x] != maximo) destino[x] = figura[fuente[x]];
+      if (fuente[x] != sin_fuente) destino[x] = figura[fuente[x]];
     if (!con_colores) continue;
     const Rgb* colores = origen.colores_px.data() + fila[y] * w;
     for (uint64_t x = 0; x < w; ++x)
-      if (fuente[x] != maximo) destino_colores[x] = colores[fuente[x]];
+      if (fuente[x] != sin_fuente) destino_colores[x] = colores[fuente[x]];
   }
   return copia;
+}
+
+std::vector<uint64_t> fuentes_de_eje(uint64_t largo, float escala) {
+  const float centro = float(largo) * 0.5f;
+  std::vector<uint64_t> fuente(largo);
+  for (uint64_t p = 0; p < largo; ++p) {
+    const float s = ((float(p) + 0.5f) - centro) / escala + centro;
+    // Outside: negative or not a number, or a whole part of `largo` or more.
+    fuente[p] = s >= 0.0f && suelo(s) < largo ? suelo(s) : sin_fuente;
+  }
+  return fuente;
 }
 
 }  // namespace siluverso

@@ -51,6 +51,10 @@ struct Geometria {
   std::pair<uint64_t, uint64_t> columnas_px(uint64_t c) const;
 };
 Geometria geometria(uint64_t ancho_px, uint64_t alto_px, uint64_t columnas, float aspecto);
+// The geometry of the grids of a mask, checked before any grid is built:
+// more than limite::celdas_por_rejilla cells fail with Opcion
+// regla::rejilla_enorme.
+Resultado<Geometria> geometria_admitida(const Mascara& mascara, uint64_t columnas, float aspecto);
 
 // The grid size is checked first: more than limite::celdas_por_rejilla cells
 // fail with Opcion regla::rejilla_enorme.  Nothing else fails.
@@ -91,5 +95,16 @@ Resultado<uint64_t> contar_celdas(const Silueta& silueta, const SumasDeColumnas&
 // A copy of the mask scaled by `escala` about the picture's centre (the
 // colours are scaled too when the silhouette has them).
 Mascara escalar_silueta(const Silueta& silueta, float escala);
+
+// Where the pixels of one axis of `largo` pixels come from in a copy scaled
+// by `escala` about the centre, for escalar_silueta and for the grids of a
+// scaled silhouette built without a copy.  Pixel p of the copy lies at
+// ((p + 0.5) - centre) / escala + centre of the source, in floats step by
+// step; entry p is the source pixel at the whole part of that position, or
+// sin_fuente when it falls outside the source (the pixel is then
+// background).  The position along x depends on x alone and along y on y
+// alone, so a pixel (x, y) is inside exactly when both of its axes are.
+inline constexpr uint64_t sin_fuente = UINT64_MAX;
+std::vector<uint64_t> fuentes_de_eje(uint64_t largo, float escala);
 
 }  // namespace siluverso

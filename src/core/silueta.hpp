@@ -22,6 +22,12 @@ struct Mascara {
   uint64_t alto_px = 0;
 };
 
+// Whether the mask has pixels and a figure byte for each of them.
+inline bool tiene_pixeles(const Mascara& m) {
+  const uint64_t w = m.ancho_px, h = m.alto_px;
+  return w != 0 && h != 0 && h <= m.figura.size() / w && m.figura.size() == w * h;
+}
+
 struct Silueta {
   Mascara mascara;
   float aspecto = 2.0f;  // always positive and finite

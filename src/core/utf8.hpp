@@ -17,31 +17,33 @@ struct CaracterUtf8 {
 // code point beyond U+10FFFF, or a sequence cut short by the end of `s`.
 inline CaracterUtf8 leer_utf8(std::string_view s, size_t i) {
   const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const auto sigue = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+  const size_t quedan = s.size() - i;
   const unsigned char b0 = b(0);
+  // One branch for each length, so that a text read code point by code
+  // point takes no loop per byte.
   if (b0 < 0x80) return {b0, 1};
-  size_t n;
-  unsigned char menor = 0x80, mayor = 0xBF;  // the allowed second byte
   if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    if (b0 == 0xE0) menor = 0xA0;  // no overlong forms
-    if (b0 == 0xED) mayor = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    if (b0 == 0xF0) menor = 0x90;  // no overlong forms
-    if (b0 == 0xF4) mayor = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return {};
+    if (quedan < 2 || !sigue(1)) return {};
+    return {(char32_t(b0 & 0x1F) << 6) | (b(1) & 0x3F), 2};
   }
-  if (n > s.size() - i) return {};
-  if (b(1) < menor || b(1) > mayor) return {};
-  for (size_t k = 2; k < n; ++k) {
-    if (b(k) < 0x80 || b(k) > 0xBF) return {};
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (quedan < 3 || !sigue(1) || !sigue(2)) return {};
+    const char32_t cp =
+        (char32_t(b0 & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    // Neither an overlong form nor a surrogate.
+    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    return {cp, 3};
   }
-  char32_t cp = b0 & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
-  return {cp, n};
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (quedan < 4 || !sigue(1) || !sigue(2) || !sigue(3)) return {};
+    const char32_t cp = (char32_t(b0 & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) |
+                        (char32_t(b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    // Neither an overlong form nor beyond U+10FFFF.
+    if (cp < 0x10000 || cp > 0x10FFFF) return {};
+    return {cp, 4};
+  }
+  return {};
 }
 
 // Whether the whole text is well-formed UTF-8.

@@ -10,6 +10,7 @@
 #include "core/fotograma.hpp"
 #include "core/limites.hpp"
 #include "core/texto.hpp"
+#include "core/utf8.hpp"
 
 namespace siluverso {
 
@@ -39,40 +40,6 @@ void escribir_color(R& r, Rgb c) {
   }
 }
 
-// Length of the well-formed UTF-8 sequence at s[i] and its code point, or 0
-// when the bytes there are not one.
-size_t secuencia_utf8(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char b0 = b(0);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (b(1) < lo || b(1) > hi) return 0;
-  for (size_t k = 2; k < n; ++k) {
-    if (b(k) < 0x80 || b(k) > 0xBF) return 0;
-  }
-  cp = b0 & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
-  return n;
-}
-
 // XML 1.0 allows no control character but tab, line feed and carriage
 // return, and neither U+FFFE nor U+FFFF.
 bool permitido_en_xml(char32_t cp) {
@@ -86,14 +53,13 @@ template <class F>
 void por_cada_caracter_xml(std::string_view g, F&& f) {
   size_t i = 0;
   while (i < g.size()) {
-    char32_t cp = 0;
-    const size_t n = secuencia_utf8(g, i, cp);
-    if (n == 0) {
+    const CaracterUtf8 c = leer_utf8(g, i);
+    if (c.largo == 0) {
       ++i;
       continue;
     }
-    if (permitido_en_xml(cp)) f(g.substr(i, n));
-    i += n;
+    if (permitido_en_xml(c.cp)) f(g.substr(i, c.largo));
+    i += c.largo;
   }
 }
 

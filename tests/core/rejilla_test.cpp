@@ -102,6 +102,38 @@ TEST(Geometria, MasColumnasQuePixeles) {
                                       "....##...."}));
 }
 
+TEST(Geometria, AdmitidaHastaElLimiteDeCeldas) {
+  // Only the mask's size counts: no pixels are read.
+  constexpr uint64_t limite_de_celdas = limite::celdas_por_rejilla;
+  struct Caso {
+    uint64_t ancho, alto, columnas;
+    float aspecto;
+    uint64_t filas;  // 0: refused
+  };
+  for (const Caso& c : {
+           Caso{1, limite_de_celdas, 1, 1.0f, limite_de_celdas},  // exactly the limit
+           Caso{1, limite_de_celdas + 16, 1, 1.0f, 0},             // 16 rows more
+           Caso{1, 1, limite_de_celdas, 1e30f, 1},                 // one row, every column
+           Caso{1, 1, limite_de_celdas + 1, 1e30f, 0},
+           Caso{1, 1, uint64_t(1) << 40, 1.0f, 0},  // 2^40 x 2^40 cells: the product wraps
+           Caso{100, 100, 0, 2.0f, 1},              // no columns, one row
+           Caso{0, 0, 10, 2.0f, 1},                 // no pixels, one row
+       }) {
+    SCOPED_TRACE(testing::Message() << c.ancho << "x" << c.alto << " at " << c.columnas);
+    Mascara m;
+    m.ancho_px = c.ancho;
+    m.alto_px = c.alto;
+    const auto g = geometria_admitida(m, c.columnas, c.aspecto);
+    if (c.filas == 0) {
+      EXPECT_TRUE(es_enorme(g));
+    } else {
+      ASSERT_TRUE(g.ok());
+      EXPECT_EQ(g->filas, c.filas);
+      EXPECT_EQ(g->filas, geometria(c.ancho, c.alto, c.columnas, c.aspecto).filas);
+    }
+  }
+}
+
 TEST(TrazarRejilla, MitadDeFiguraEsCeldaDeLetra) {
   // One cell of 10 x 20 = 200 pixels: 100 figure pixels make a letter cell,
   // 99 do not.
@@ -403,6 +435,31 @@ TEST(EscalarSilueta, AmpliaYReduceAlrededorDelCentro) {
     const int centro[4] = {2, 2, 2, 2};
     comprobar_escala(s, escalar_silueta(s, std::numeric_limits<float>::infinity()), centro,
                      centro);
+  }
+}
+
+TEST(EscalarSilueta, FuentesDeEje) {
+  // The source pixel of each pixel of the copy, -1 for outside.
+  struct Caso {
+    uint64_t largo;
+    float escala;
+    std::vector<int> fuente;
+  };
+  const float infinito = std::numeric_limits<float>::infinity();
+  for (const Caso& c : {
+           Caso{4, 2.0f, {1, 1, 2, 2}},
+           Caso{4, 0.5f, {-1, 1, 3, -1}},
+           Caso{4, -1.0f, {3, 2, 1, 0}},
+           Caso{5, infinito, {2, 2, 2, 2, 2}},  // every pixel at the centre
+           Caso{4, 1e-30f, {-1, -1, -1, -1}},   // positions beyond 2^64 too
+           Caso{4, std::nanf(""), {-1, -1, -1, -1}},
+           Caso{0, 2.0f, {}},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.largo << " at " << c.escala);
+    const std::vector<uint64_t> f = fuentes_de_eje(c.largo, c.escala);
+    ASSERT_EQ(f.size(), c.largo);
+    for (uint64_t p = 0; p < c.largo; ++p)
+      EXPECT_EQ(f[p], c.fuente[p] < 0 ? sin_fuente : uint64_t(c.fuente[p])) << p;
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "utf8.hpp"
 
 namespace siluverso {
 namespace {
@@ -48,6 +51,43 @@ TEST(Utf8, SecuenciasMalFormadas) {
     EXPECT_FALSE(es_utf8("ok" + std::string(malo)));
   }
   EXPECT_TRUE(es_utf8(""));
+}
+
+// The well-formed sequences are exactly the shortest encodings of the
+// scalar values: every scalar value reads back from its encoding, and every
+// sequence read is the encoding of the scalar value read (all sequences of
+// up to three bytes, and four-byte ones around the continuation range).
+TEST(Utf8, SoloLasCodificacionesDeValoresEscalares) {
+  const auto escalar = [](char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); };
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (!escalar(cp)) continue;
+    const std::string bytes = prueba::u8(cp);
+    const CaracterUtf8 r = leer_utf8(bytes, 0);
+    ASSERT_EQ(r.largo, bytes.size()) << uint32_t(cp);
+    ASSERT_EQ(r.cp, cp);
+  }
+  uint64_t leidas = 0;
+  const auto comprobar = [&](const std::string& bytes) {
+    const CaracterUtf8 r = leer_utf8(bytes, 0);
+    if (r.largo == 0) return;
+    ++leidas;
+    ASSERT_TRUE(escalar(r.cp)) << testing::PrintToString(bytes);
+    ASSERT_EQ(prueba::u8(r.cp), bytes.substr(0, r.largo)) << testing::PrintToString(bytes);
+  };
+  std::string bytes;
+  for (int b0 = 0; b0 < 256; ++b0) {
+    comprobar(std::string(1, char(b0)));
+    for (int b1 = 0; b1 < 256; ++b1) {
+      comprobar({char(b0), char(b1)});
+      for (int b2 = 0; b2 < 256; ++b2) {
+        bytes = {char(b0), char(b1), char(b2)};
+        comprobar(bytes);
+        if (b0 < 0xF0 || (b2 != 0x7F && b2 != 0x80 && b2 != 0xBF && b2 != 0xC0)) continue;
+        for (int b3 : {0x00, 0x7F, 0x80, 0xA5, 0xBF, 0xC0, 0xFF}) comprobar(bytes + char(b3));
+      }
+    }
+  }
+  EXPECT_GT(leidas, 0u);
 }
 
 }  // namespace
