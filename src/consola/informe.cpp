@@ -84,7 +84,7 @@ std::string informe_de_analisis(const Examen& examen) {
   t += " filas\nCaben ";
   numero(t, m.letras);
   t += " letras (los espacios cuentan) ≈ ";
-  numero(t, m.letras / 6);
+  numero(t, palabras_aprox(m.letras));
   t += " palabras\nTramos: ";
   numero(t, m.tramos);
   t += " (de ";
@@ -105,7 +105,7 @@ std::string informe_de_analisis(const Examen& examen) {
     t += "  ";
     numero_a_la_derecha(t, a.letras, 6);
     t += "  ";
-    numero_a_la_derecha(t, a.letras / 6, 9);
+    numero_a_la_derecha(t, palabras_aprox(a.letras), 9);
     t += '\n';
   }
 

@@ -28,6 +28,10 @@ struct Analisis {
   uint64_t tramo_max = 0;
 };
 
+// The words that `letras` letter cells hold, roughly: a word and its blank
+// take six of them.
+inline uint64_t palabras_aprox(uint64_t letras) { return letras / 6; }
+
 struct LetrasDeAncho {
   uint64_t ancho = 0;
   uint64_t filas = 0;

@@ -19,9 +19,12 @@ using Ancho = std::variant<Columnas, Auto>;
 // The spaces mode.
 enum class Espacios : uint8_t { Normal = 0, Sin = 1, Todos = 2 };
 
+// Cell height over cell width, unless a call says otherwise.
+inline constexpr float aspecto_por_defecto = 2.0f;
+
 struct Opciones {
   Ancho ancho = Columnas{};
-  float aspecto = 2.0f;
+  float aspecto = aspecto_por_defecto;
   bool repetir = true;
   Espacios espacios = Espacios::Normal;
   std::optional<uint8_t> umbral;

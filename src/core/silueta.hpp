@@ -30,7 +30,7 @@ inline bool tiene_pixeles(const Mascara& m) {
 
 struct Silueta {
   Mascara mascara;
-  float aspecto = 2.0f;  // always positive and finite
+  float aspecto = aspecto_por_defecto;  // always positive and finite
 };
 
 // Checks the width (Columnas 0) and the aspect, then cuts the figure out of

@@ -21,7 +21,7 @@ struct OpcionesSvg {
   float intervalo = intervalo_svg;
   float tamano = 14.0f;
   // A character's height over its width, the layout's own by default.
-  float aspecto = Opciones{}.aspecto;
+  float aspecto = aspecto_por_defecto;
 };
 
 Resultado<std::string> svg_de_fotogramas(std::span<const std::string> fotogramas,

@@ -58,7 +58,8 @@ Ref dict_de_examen(const Examen& examen) {
   if (!dict) return {};
   PyObject* d = dict.get();
   if (!poner_cuenta(d, "ancho", m.ancho) || !poner_cuenta(d, "filas", m.filas) ||
-      !poner_cuenta(d, "letras", m.letras) || !poner_cuenta(d, "palabras_aprox", m.letras / 6) ||
+      !poner_cuenta(d, "letras", m.letras) ||
+      !poner_cuenta(d, "palabras_aprox", palabras_aprox(m.letras)) ||
       !poner_letras_por_fila(d, m.letras_por_fila) || !poner_cuenta(d, "tramos", m.tramos) ||
       !poner_cuenta(d, "tramo_min", m.tramo_min) || !poner_cuenta(d, "tramo_max", m.tramo_max) ||
       !poner_plantilla(d, m.plantilla)) {
