@@ -94,6 +94,17 @@ PyMethodDef funciones[] = {
      "Punto de entrada del script `siluverso`. Devuelve el código de salida."},
 };
 
+// TypeError "'{type}' object is not an instance of '{esperado}'", None
+// included (the module's own attributes are not arguments).
+void lanzar_tipo_ajeno(PyObject* objeto, const char* esperado) {
+  std::string texto = "'";
+  texto += nombre_de_tipo(Py_TYPE(objeto));
+  texto += "' object is not an instance of '";
+  texto += esperado;
+  texto += '\'';
+  lanzar(PyExc_TypeError, texto);
+}
+
 // Adds one attribute: appends its name to the module's __all__ (made as an
 // empty list when the module has none), then sets it.
 int anadir(PyObject* modulo, PyObject* nombre, PyObject* valor) {
@@ -104,8 +115,7 @@ int anadir(PyObject* modulo, PyObject* nombre, PyObject* valor) {
     todos = Ref::robar(PyList_New(0));
     if (!todos || PyObject_SetAttrString(modulo, "__all__", todos.get()) < 0) return -1;
   } else if (!PyList_Check(todos.get())) {
-    lanzar(PyExc_TypeError,
-           "'" + nombre_de_tipo(Py_TYPE(todos.get())) + "' object is not an instance of 'list'");
+    lanzar_tipo_ajeno(todos.get(), "list");
     return -1;
   }
   if (PyList_Append(todos.get(), nombre) < 0) return -1;
@@ -114,8 +124,7 @@ int anadir(PyObject* modulo, PyObject* nombre, PyObject* valor) {
 
 int registrar_modulo(PyObject* modulo) {
   if (!PyModule_Check(modulo)) {
-    lanzar(PyExc_TypeError,
-           "'" + nombre_de_tipo(Py_TYPE(modulo)) + "' object is not an instance of 'module'");
+    lanzar_tipo_ajeno(modulo, "module");
     return -1;
   }
   Ref nombre = Ref::robar(PyUnicode_FromString("__version__"));

@@ -29,7 +29,7 @@ TEST(Utf8, SecuenciasBienFormadas) {
     EXPECT_EQ(r.largo, c.bytes.size());
     EXPECT_EQ(r.cp, c.cp);
     // The same sequence inside a text, with a byte before and after it.
-    const std::string dentro = "x" + std::string(c.bytes) + "y";
+    const std::string dentro = std::string("x").append(c.bytes).append("y");
     EXPECT_EQ(leer_utf8(dentro, 1).largo, c.bytes.size());
     EXPECT_TRUE(es_utf8(dentro));
   }
@@ -48,7 +48,7 @@ TEST(Utf8, SecuenciasMalFormadas) {
        }) {
     SCOPED_TRACE(testing::PrintToString(std::string(malo)));
     EXPECT_EQ(leer_utf8(malo, 0).largo, 0u);
-    EXPECT_FALSE(es_utf8("ok" + std::string(malo)));
+    EXPECT_FALSE(es_utf8(std::string("ok").append(malo)));
   }
   EXPECT_TRUE(es_utf8(""));
 }
