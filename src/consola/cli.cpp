@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "consola/valores.hpp"
+#include "core/ascii.hpp"
 #include "core/ancho.hpp"
 #include "core/fallo.hpp"
 #include "core/texto.hpp"

@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "animacion/animacion.hpp"
-#include "fotogramas/ansi.hpp"
-#include "fotogramas/color.hpp"
-#include "fotogramas/svg.hpp"
+#include "consola/cli.hpp"
+#include "consola/informe.hpp"
 #include "core/analisis.hpp"
 #include "core/dibujo.hpp"
 #include "core/estrechar.hpp"
 #include "core/fallo.hpp"
 #include "core/limites.hpp"
 #include "core/utf8.hpp"
+#include "fotogramas/ansi.hpp"
+#include "fotogramas/color.hpp"
+#include "fotogramas/svg.hpp"
 #include "imagenes/cargar_imagen.hpp"
-#include "consola/cli.hpp"
-#include "consola/informe.hpp"
-#include "terminal/reproductor.hpp"
 #include "sistema/descriptores.hpp"
+#include "terminal/reproductor.hpp"
 #include "terminal/salida.hpp"
 
 namespace siluverso {
@@ -65,14 +65,10 @@ Lectura leer_archivo(const std::string& ruta, const std::function<bool()>& hay_s
   return leer_todo(archivo.descriptor.fd(), hay_senal);
 }
 
-std::string error_al_leer(const std::string& ruta, const std::string& error) {
+// A failure to read or write a named file: the path, then the failure.
+std::string en_la_ruta(const std::string& ruta, const std::string& error) {
   return ruta + ": " + error;
 }
-std::string error_de_stdin(std::string error) { return error; }
-std::string error_al_escribir(const std::string& ruta, const std::string& error) {
-  return ruta + ": " + error;
-}
-
 
 // The frames of the drawing or the animation, or the order that ends the
 // command; `Analizar` ends here with its report.
@@ -110,11 +106,11 @@ OrdenCli ejecutar_modo(ArgumentosCli a, const std::function<bool()>& hay_senal) 
     texto = std::move(*a.texto);
   } else if (a.archivo) {
     Lectura l = leer_archivo(*a.archivo, hay_senal);
-    if (l.error) return Error{error_al_leer(*a.archivo, *l.error)};
+    if (l.error) return Error{en_la_ruta(*a.archivo, *l.error)};
     texto = std::move(l.texto);
   } else if (a.modo != ModoCli::Analizar) {
     Lectura l = leer_todo(0, hay_senal);
-    if (l.error) return Error{error_de_stdin(std::move(*l.error))};
+    if (l.error) return Error{std::move(*l.error)};
     texto = std::move(l.texto);
   }
 
@@ -139,7 +135,7 @@ OrdenCli ejecutar_modo(ArgumentosCli a, const std::function<bool()>& hay_senal) 
     Resultado<std::string> documento = svg_de_fotogramas(fotogramas, a.svg);
     if (!documento) return Error{mensaje_de_error(documento.fallo())};
     if (std::optional<std::string> e = escribir_archivo(*a.ruta_svg, *documento)) {
-      return Error{error_al_escribir(*a.ruta_svg, *e)};
+      return Error{en_la_ruta(*a.ruta_svg, *e)};
     }
     return Mostrar{*a.ruta_svg + ": " + std::to_string(fotogramas.size()) + " fotograma(s)"};
   }

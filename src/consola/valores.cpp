@@ -3,13 +3,13 @@
 #include <charconv>
 #include <limits>
 
+#include "core/ascii.hpp"
+
 namespace siluverso {
 
 namespace {
 
 bool es_digito(char c) { return c >= '0' && c <= '9'; }
-
-char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The digits of a decimal number: digits with at most one point among them
 // (at least one digit), then an optional exponent.  `magnitud` receives the
@@ -65,13 +65,6 @@ bool sintaxis_decimal(std::string_view cuerpo, int64_t& magnitud) {
 
 }  // namespace
 
-bool igual_sin_mayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (minuscula(a[i]) != b[i]) return false;
-  }
-  return true;
-}
 
 std::optional<uint64_t> leer_cuenta(std::string_view valor, uint64_t maximo) {
   if (!valor.empty() && valor[0] == '+') valor.remove_prefix(1);

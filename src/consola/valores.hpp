@@ -7,9 +7,6 @@
 
 namespace siluverso {
 
-// Whether `a` is `b` (written in lower case) in any ASCII case.
-bool igual_sin_mayusculas(std::string_view a, std::string_view b);
-
 // An optional "+" and one or more ASCII digits, at most `maximo`.
 std::optional<uint64_t> leer_cuenta(std::string_view valor, uint64_t maximo = UINT64_MAX);
 

@@ -2,24 +2,12 @@
 
 #include <cstdint>
 
+#include "core/ascii.hpp"
+
 namespace siluverso {
 
-namespace {
-
-bool es_auto(std::string_view texto) {
-  if (texto.size() != 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    char c = texto[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != "auto"[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 Resultado<Ancho> leer_ancho(std::string_view texto) {
-  if (es_auto(texto)) return Ancho{Auto{}};
+  if (igual_sin_mayusculas(texto, "auto")) return Ancho{Auto{}};
   if (!texto.empty() && texto.front() == '+') texto.remove_prefix(1);
   if (texto.empty()) return Opcion{regla::ancho_texto};
   uint64_t n = 0;

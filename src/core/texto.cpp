@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "core/ascii.hpp"
 #include "core/grafemas.hpp"
 
 namespace siluverso {
@@ -127,17 +128,9 @@ std::string_view recortar(std::string_view texto) {
 }
 
 Resultado<Espacios> leer_espacios(std::string_view texto) {
-  char palabra[6];
-  if (texto.size() <= sizeof palabra) {
-    for (size_t i = 0; i < texto.size(); ++i) {
-      char c = texto[i];
-      palabra[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
-    std::string_view p(palabra, texto.size());
-    if (p == "normal") return Espacios::Normal;
-    if (p == "sin") return Espacios::Sin;
-    if (p == "todos") return Espacios::Todos;
-  }
+  if (igual_sin_mayusculas(texto, "normal")) return Espacios::Normal;
+  if (igual_sin_mayusculas(texto, "sin")) return Espacios::Sin;
+  if (igual_sin_mayusculas(texto, "todos")) return Espacios::Todos;
   return Opcion{regla::espacios};
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "core/ascii.hpp"
 #include "core/limites.hpp"
 #include "core/utf8.hpp"
 #include "imagenes/decodificadores.hpp"
@@ -122,18 +123,9 @@ std::optional<std::string_view> extension_de(std::string_view ruta) {
 
 // The table holds ASCII only, so an extension that is not UTF-8 never matches.
 const FormatoDeImagen* formato_por_extension(std::string_view ext) {
-  const auto igual = [&](std::string_view conocida) {
-    if (conocida.size() != ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); ++i) {
-      char c = ext[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != conocida[i]) return false;
-    }
-    return true;
-  };
   for (const FormatoDeImagen& formato : formatos_de_imagen()) {
     for (std::string_view conocida : formato.extensiones) {
-      if (igual(conocida)) return &formato;
+      if (igual_sin_mayusculas(ext, conocida)) return &formato;
     }
   }
   return nullptr;
